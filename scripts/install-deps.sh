@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs, only when missing, every Debian package Brisko needs to build,
+# run, test and benchmark. Idempotent; quiet when everything is there.
+set -euo pipefail
+
+packages=(
+  # build tools
+  g++ cmake ninja-build pkg-config git
+  # windows, printing, PDF, print preview
+  qt6-base-dev
+  # database, archives, pictures
+  libsqlite3-dev zlib1g-dev libjpeg62-turbo-dev
+  # e-mail
+  libcurl4-openssl-dev libgmime-3.0-dev libc-ares-dev
+  # scanning (SANE is loaded at run time)
+  libsane-dev libsane1
+  # spreadsheets
+  libfreexl-dev libquazip1-qt6-dev libxlsxwriter-dev libgsf-1-dev
+  # Song/Ming-style CJK fonts
+  fonts-arphic-uming fonts-wqy-zenhei
+  # tests
+  googletest libgtest-dev poppler-utils python3-aiosmtpd python3-dnslib dnsmasq-base
+  python3-xlrd python3-xlwt python3-openpyxl sane-utils xvfb xdotool xauth
+  # benchmarks
+  libbenchmark-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+  [ "$status" = "installed" ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "install-deps: need root (or sudo) to install: ${missing[*]}" >&2; exit 1; }
+  sudo="sudo"
+fi
+echo "install-deps: installing ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
