@@ -1,0 +1,101 @@
+// Lays a grid's rows out over the pages of a PreviewDocument: from a start
+// point on the last page, in the grid's column widths (canvas pixels, 96 to
+// the inch), starting a new page whenever the next row would come closer to
+// the page's bottom margin than the cut-off distance. The fixed (title) rows
+// can be repeated at the top of every page. Two hooks let the owner act on
+// each new page and draw each cell itself.
+#pragma once
+
+#include "platform/page_canvas.h"
+
+#include <QFont>
+#include <QPen>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+
+class QTableView;
+
+namespace platform {
+
+// What the grid printer reads of a grid. Rows count the fixed rows first.
+class GridSource {
+ public:
+  virtual ~GridSource() = default;
+  virtual int rowCount() const = 0;
+  virtual int columnCount() const = 0;
+  virtual int fixedRows() const = 0;
+  virtual int columnWidth(int column) const = 0;  // pixels
+  virtual int rowHeight(int row) const = 0;       // pixels
+  virtual QString cellText(int column, int row) const = 0;
+  virtual QFont font() const = 0;
+};
+
+// A QTableView as a grid: when its horizontal header is shown, the header
+// is the one fixed row (row 0) and the model's rows follow.
+class TableViewGrid : public GridSource {
+ public:
+  explicit TableViewGrid(const QTableView& view) : view_(view) {}
+  int rowCount() const override;
+  int columnCount() const override;
+  int fixedRows() const override;
+  int columnWidth(int column) const override;
+  int rowHeight(int row) const override;
+  QString cellText(int column, int row) const override;
+  QFont font() const override;
+  const QTableView& view() const { return view_; }
+
+ private:
+  const QTableView& view_;
+};
+
+class GridPrinter {
+ public:
+  // rect is in canvas pixels.
+  using DrawCell = std::function<void(PageCanvas& canvas, int column, int row, const QRectF& rect)>;
+  using NewPage = std::function<void()>;
+
+  explicit GridPrinter(PageCanvas& canvas);
+
+  void setGrid(const GridSource* grid) { grid_ = grid; }
+  const GridSource* grid() const { return grid_; }
+  void setCellFont(const QFont& font) { cellFont_ = font; }
+  void setFixedFont(const QFont& font) { fixedFont_ = font; }
+  const QFont& cellFont() const { return cellFont_; }
+  const QFont& fixedFont() const { return fixedFont_; }
+  void setCellPen(const QPen& pen) { cellPen_ = pen; }
+  const QPen& cellPen() const { return cellPen_; }
+  // Repeat the fixed rows at the top of every page.
+  void setFixedRowPerPage(bool on) { fixedRowPerPage_ = on; }
+  // Distance kept free above the bottom margin.
+  void setCutOff(double distance, Unit unit) { cutOff_ = toPixels(distance, unit); }
+
+  // Called after each new page is started, before anything is drawn on it;
+  // the page's top margin is read afterwards.
+  void setNewPageHandler(NewPage handler) { onNewPage_ = std::move(handler); }
+  // Draws each cell; without it, defaultDrawCell.
+  void setDrawCellHandler(DrawCell handler) { onDrawCell_ = std::move(handler); }
+
+  // Lays the whole grid out from (x, y). Returns the y (canvas pixels) just
+  // below the last row, on the last page.
+  double print(double x, double y, Unit unit);
+
+  // The cell framed in the cell pen, its text left and top in the cell's font.
+  void defaultDrawCell(int column, int row, const QRectF& rect);
+
+ private:
+  double drawRow(int row, double x, double y);
+
+  PageCanvas& canvas_;
+  const GridSource* grid_ = nullptr;
+  QFont cellFont_;
+  QFont fixedFont_;
+  QPen cellPen_{QColor(Qt::black), 1.0};
+  bool fixedRowPerPage_ = false;
+  double cutOff_ = 0;
+  NewPage onNewPage_;
+  DrawCell onDrawCell_;
+};
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#include "platform/page_canvas.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace platform {
+namespace {
+
+// Qt takes whole pixel sizes. Text is set in a font this many times larger
+// and drawn under a matching reduction, so a size of 24.67 canvas pixels
+// (18.5 points) is kept, and measured and drawn alike.
+constexpr double magnify = 16.0;
+
+QFont magnified(const QFont& font) {
+  QFont large = font;
+  large.setPixelSize(std::max(1, static_cast<int>(std::lround(PageCanvas::fontPixels(font) * magnify))));
+  return large;
+}
+
+}  // namespace
+
+PageCanvas::PageCanvas(PreviewDocument& document) : document_(document) {}
+
+double PageCanvas::fontPixels(const QFont& font) {
+  if (font.pixelSize() > 0) return font.pixelSize();
+  double points = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
+  return points * pixelsPerInch / 72.0;
+}
+
+void PageCanvas::textOutLeft(double x, double y, const QString& text, Unit unit) {
+  QFont font = magnified(font_);
+  QColor color = fontColor_;
+  QPointF at(toPixels(x, unit), toPixels(y, unit));
+  document_.addOperation([font, color, at, text](QPainter& painter) {
+    painter.translate(at);
+    painter.scale(1.0 / magnify, 1.0 / magnify);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(QPointF(0, QFontMetricsF(font).ascent()), text);
+  });
+}
+
+void PageCanvas::textOutRight(double x, double y, const QString& text, Unit unit) {
+  textOutLeft(toPixels(x, unit) - textWidth(text, Unit::Pixels), toPixels(y, unit), text, Unit::Pixels);
+}
+
+void PageCanvas::textBox(const QRectF& box, const QString& text, Qt::Alignment alignment, Unit unit) {
+  QFont font = magnified(font_);
+  QColor color = fontColor_;
+  QRectF rect(toPixels(box.x(), unit), toPixels(box.y(), unit), toPixels(box.width(), unit),
+              toPixels(box.height(), unit));
+  document_.addOperation([font, color, rect, text, alignment](QPainter& painter) {
+    painter.setClipRect(rect);
+    painter.translate(rect.topLeft());
+    painter.scale(1.0 / magnify, 1.0 / magnify);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(QRectF(0, 0, rect.width() * magnify, rect.height() * magnify),
+                     static_cast<int>(alignment) | Qt::TextSingleLine, text);
+  });
+}
+
+void PageCanvas::draw(double x, double y, const QImage& image, double scale, Unit unit) {
+  if (image.isNull()) return;
+  QRectF target(toPixels(x, unit), toPixels(y, unit), image.width() * scale, image.height() * scale);
+  document_.addOperation([image, target](QPainter& painter) {
+    painter.drawImage(target, image);
+  });
+}
+
+void PageCanvas::line(double x1, double y1, double x2, double y2, Unit unit) {
+  QLineF segment(toPixels(x1, unit), toPixels(y1, unit), toPixels(x2, unit), toPixels(y2, unit));
+  QPen pen = pen_;
+  document_.addOperation([pen, segment](QPainter& painter) {
+    painter.setPen(pen);
+    painter.drawLine(segment);
+  });
+}
+
+void PageCanvas::rectangle(double x1, double y1, double x2, double y2, Unit unit) {
+  QRectF rect(QPointF(toPixels(x1, unit), toPixels(y1, unit)), QPointF(toPixels(x2, unit), toPixels(y2, unit)));
+  QPen pen = pen_;
+  QBrush brush = brush_;
+  document_.addOperation([pen, brush, rect](QPainter& painter) {
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    painter.drawRect(rect.normalized());
+  });
+}
+
+void PageCanvas::ellipse(double x1, double y1, double x2, double y2, Unit unit) {
+  QRectF rect(QPointF(toPixels(x1, unit), toPixels(y1, unit)), QPointF(toPixels(x2, unit), toPixels(y2, unit)));
+  QPen pen = pen_;
+  QBrush brush = brush_;
+  document_.addOperation([pen, brush, rect](QPainter& painter) {
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    painter.drawEllipse(rect.normalized());
+  });
+}
+
+double PageCanvas::textWidth(const QString& text, Unit unit) const {
+  return fromPixels(QFontMetricsF(magnified(font_)).horizontalAdvance(text) / magnify, unit);
+}
+
+double PageCanvas::textHeight(Unit unit) const {
+  QFontMetricsF metrics(magnified(font_));
+  return fromPixels((metrics.ascent() + metrics.descent()) / magnify, unit);
+}
+
+}  // namespace platform
