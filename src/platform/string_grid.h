@@ -1,0 +1,107 @@
+// The program's list grid: a QTableView over a model that keeps the narrow
+// bytes of every cell and converts to Unicode only what is on screen. One
+// fixed title row (the header), whole-row selection with disjoint rows
+// (Ctrl and a click), user-resizable columns, and sorting by a click on a
+// column title with a sort mark in it.
+//
+// Rows are numbered from 0 for the first data row; the title row is not a
+// row of the table.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTableView>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/string_table.h"
+
+namespace platform {
+
+class StringGridModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit StringGridModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  const StringTable& table() const { return table_; }
+  void setColumnCount(int columns);
+  void setTitle(int column, const QString& title);
+  QString title(int column) const;
+  void setTable(StringTable&& table);
+  void clearRows();
+  void setCell(int row, int column, std::string_view text);
+  void sortByColumn(int column, bool numeric, bool ascending);
+
+ private:
+  StringTable table_;
+  QStringList titles_;
+};
+
+class StringGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit StringGrid(QWidget* parent = nullptr);
+
+  // Columns and titles.
+  void setColumnCount(int columns);
+  int columnCount() const;
+  void setTitle(int column, const QString& title);
+  QString title(int column) const;
+
+  // Rows. setTable replaces every row at once (the fast way to fill) and
+  // clears the selection and the sort mark.
+  int rowCount() const;
+  void setTable(StringTable&& table);
+  void clearRows();
+  std::string cell(int row, int column) const;
+  void setCell(int row, int column, std::string_view text);
+
+  // Selection of whole rows.
+  std::vector<int> selectedRows() const;  // ascending
+  int selectedCount() const;
+  bool isRowSelected(int row) const;
+  void setRowSelected(int row, bool selected);
+  void selectAllRows();
+  void clearRowSelection();
+  // Selects exactly these rows.
+  void selectRows(std::vector<int> rows);
+
+  // Sorting by a column title. A numeric column sorts as whole numbers, the
+  // others by bytes. A click on a title sorts when there are at least two
+  // rows: ascending first, reversed by a second click on the same title.
+  void setNumericColumn(int column, bool numeric);
+  void sortByColumn(int column, bool ascending);
+  int sortColumn() const { return sortColumn_; }
+  bool sortAscending() const { return sortAscending_; }
+  void titleClick(int column);
+
+ signals:
+  // A mouse button went down over the grid; row and column are -1 outside
+  // the cells. For the right button the grid changes no selection itself:
+  // the window that owns it decides.
+  void mouseDown(int row, int column, Qt::MouseButton button);
+  void cellDoubleClicked(int row, int column);
+  void sorted(int column, bool ascending);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void showSortMark();
+
+  StringGridModel* model_;
+  std::set<int> numericColumns_;
+  int sortColumn_ = -1;
+  bool sortAscending_ = true;
+};
+
+}  // namespace platform
