@@ -1,0 +1,103 @@
+// SMTP client on libcurl: one server, an optional account, a connection that
+// is opened once, carries several messages and is closed.
+//
+// How the connection maps onto libcurl. libcurl has no SMTP "connect" call:
+// every transfer on an easy handle opens a connection or reuses the one the
+// handle keeps from its previous transfer. So this class owns one easy
+// handle for the life of a connection:
+//   connect(timeout)  a transfer that only greets the server: TCP connect,
+//                     server greeting, EHLO, STARTTLS when offered, AUTH
+//                     LOGIN when a user name is set, then NOOP. The whole of
+//                     it must finish within the timeout, so a server that
+//                     accepts the connection but never answers ends the
+//                     attempt in time. On success the handle keeps the
+//                     session open.
+//   connected()       a handle holds an open session.
+//   send(message)     MAIL FROM, RCPT TO, DATA on the kept session (libcurl
+//                     opens a fresh one, under the last connect timeout, if
+//                     the server dropped it meanwhile). A failed send leaves
+//                     the client not connected: libcurl closes a session
+//                     that ended in an error.
+//   disconnect()      QUIT and close, by releasing the handle.
+//
+// The sending window's order of calls, on this class and mail_retry.h:
+//   through a server     setServer(host, port); setAccount(user, password);
+//                        connectWithAttempts(client, 11, 5000) — each attempt
+//                        connects only when !connected();
+//                        one recipient: send(message); disconnect();
+//                        many: send each; after a failed send
+//                        reconnectAfterFailure(client, wait) — disconnect,
+//                        then 9 attempts, attempt k waiting 3000 ms and
+//                        connecting with k × 5000 ms; disconnect at the end.
+//   direct delivery      MxResolver::lookup(mailDomain(address)); then per
+//                        recipient setServer(exchanger, 25), connect(5000)
+//                        when not connected, send, disconnect.
+// Changing the server or the account closes an open connection, so a
+// session never carries mail to a host or account it was not opened for.
+//
+// Authentication: AUTH LOGIN when the user name, trimmed, is not blank; none
+// otherwise. TLS: STARTTLS whenever the server offers it, before any
+// password is sent; a server that offers it and then fails the handshake
+// gets no password. With an account the server's certificate is verified
+// (the system's trusted roots, or setTrustedCertificates); without one TLS
+// is opportunistic, encrypting without verifying, since there is nothing to
+// protect that plain text would not expose anyway.
+#pragma once
+
+#include "platform/mail_message.h"
+#include "platform/mail_status.h"
+
+#include <string>
+
+namespace platform {
+
+class SmtpClient {
+ public:
+  static constexpr int kDefaultPort = 25;
+  static constexpr int kDefaultResponseSeconds = 60;
+
+  SmtpClient();
+  ~SmtpClient();  // disconnects
+  SmtpClient(const SmtpClient&) = delete;
+  SmtpClient& operator=(const SmtpClient&) = delete;
+
+  // Host name or IP address (narrow text) and port.
+  void setServer(const std::string& host, int port = kDefaultPort);
+  // A user name that is blank once trimmed means no authentication.
+  void setAccount(const std::string& user, const std::string& password);
+  // A PEM file of certificates to trust instead of the system's roots.
+  void setTrustedCertificates(const std::string& pemPath);
+  // How long a sending server may stay silent before the send fails.
+  void setResponseTimeout(int seconds);
+
+  const std::string& host() const { return host_; }
+  int port() const { return port_; }
+  bool authenticates() const;
+
+  // Opens and greets the session, within timeoutMs in all. Connecting while
+  // connected closes the old session first.
+  MailStatus connect(int timeoutMs);
+  bool connected() const { return handle_ != nullptr; }
+  // Sends the message to its recipients on the open session. Renders it
+  // first (reading the attachments), so a missing file fails before any
+  // byte goes to the server and leaves the session open.
+  MailStatus send(const MailMessage& message);
+  void disconnect();
+
+ private:
+  void applyCommonOptions();
+  std::string url() const;
+  MailStatus failure(int code, const std::string& doing) const;
+
+  void* handle_ = nullptr;  // CURL*, owned while connected
+  std::string host_;
+  int port_ = kDefaultPort;
+  std::string user_;      // UTF-8
+  std::string password_;  // UTF-8
+  std::string trustedCertificates_;
+  int responseSeconds_ = kDefaultResponseSeconds;
+  int connectTimeoutMs_ = 5000;
+  char errorText_[256] = {};
+};
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#!/usr/bin/python3
+"""A real SMTP server for the mail tests, on 127.0.0.1 and a free port.
+
+Prints the port on the first line, then one JSON line per event:
+  {"event": "auth", "mechanism", "login", "tls"}
+  {"event": "message", "peer", "mail_from", "rcpt_tos", "tls", "auth", ...}
+where a message is described as Python's email package parses it. Stops
+when its standard input closes, or after --lifetime seconds at most.
+"""
+import argparse
+import asyncio
+import base64
+import email
+import email.policy
+import json
+import logging
+import ssl
+import sys
+import threading
+import warnings
+
+from aiosmtpd.smtp import SMTP, AuthResult
+
+
+def emit(event):
+    print(json.dumps(event, ensure_ascii=False), flush=True)
+
+
+def describe(data):
+    header_bytes = data.split(b"\r\n\r\n", 1)[0]
+    message = email.message_from_bytes(data, policy=email.policy.default)
+    body = message.get_body(preferencelist=("plain", "html"))
+    return {
+        "headers_ascii": all(byte < 128 for byte in header_bytes),
+        "header_names": [name.lower() for name in message.keys()],
+        "subject": str(message["subject"]),
+        "from": [[a.display_name, a.addr_spec] for a in message["from"].addresses],
+        "to": [[a.display_name, a.addr_spec] for a in message["to"].addresses],
+        "content_type": body.get_content_type(),
+        "charset": body.get_content_charset(),
+        "body": body.get_content().replace("\r\n", "\n"),
+        "attachments": [
+            {"filename": part.get_filename(),
+             "data": base64.b64encode(part.get_payload(decode=True)).decode("ascii")}
+            for part in message.iter_attachments()
+        ],
+    }
+
+
+class Handler:
+    async def handle_DATA(self, server, session, envelope):
+        event = {
+            "event": "message",
+            "peer": session.peer[1],
+            "mail_from": envelope.mail_from,
+            "rcpt_tos": envelope.rcpt_tos,
+            "tls": session.ssl is not None,
+            "auth": session.authenticated,
+        }
+        event.update(describe(envelope.original_content))
+        emit(event)
+        return "250 OK"
+
+
+def authenticator(server, session, envelope, mechanism, auth_data):
+    emit({"event": "auth", "mechanism": mechanism,
+          "login": auth_data.login.decode("utf-8", "replace"),
+          "tls": session.ssl is not None})
+    return AuthResult(success=True)
+
+
+async def serve(arguments):
+    tls = None
+    if arguments.cert:
+        tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        tls.load_cert_chain(arguments.cert, arguments.key)
+
+    def factory():
+        return SMTP(Handler(), hostname="localhost", tls_context=tls,
+                    authenticator=authenticator if arguments.auth else None,
+                    auth_require_tls=False, decode_data=False)
+
+    server = await asyncio.get_running_loop().create_server(factory, "127.0.0.1", 0)
+    print(server.sockets[0].getsockname()[1], flush=True)
+    stopped = asyncio.Event()
+    loop = asyncio.get_running_loop()
+    threading.Thread(target=lambda: (sys.stdin.read(), loop.call_soon_threadsafe(stopped.set)),
+                     daemon=True).start()
+    try:
+        await asyncio.wait_for(stopped.wait(), arguments.lifetime)
+    except asyncio.TimeoutError:
+        pass
+    server.close()
+
+
+def main():
+    # A client that refuses the test certificate is expected; keep stderr for real faults.
+    logging.getLogger("mail.log").setLevel(logging.CRITICAL)
+    warnings.simplefilter("ignore", DeprecationWarning)
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--auth", action="store_true", help="offer AUTH LOGIN and PLAIN")
+    parser.add_argument("--cert", help="PEM certificate: offer STARTTLS")
+    parser.add_argument("--key", help="PEM key of --cert")
+    parser.add_argument("--lifetime", type=float, default=120)
+    asyncio.run(serve(parser.parse_args()))
+
+
+if __name__ == "__main__":
+    main()
