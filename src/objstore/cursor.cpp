@@ -1,0 +1,191 @@
+#include "objstore/cursor.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+#include "objstore/query_compiler.h"
+#include "objstore/row_codec.h"
+
+using objstore_detail::quoteIdentifier;
+
+dbAnyCursor::dbAnyCursor(const dbTableDescriptor& table, dbCursorType type, dbDatabase* database)
+    : table_(table), type_(type), database_(database) {}
+
+bool dbAnyCursor::ready() {
+  if (!database_) database_ = dbDatabase::current();
+  if (!database_) {
+    std::fprintf(stderr, "objstore: %s: no open database\n", table_.name().c_str());
+    return false;
+  }
+  return database_->bindTable(table_) && database_->beginAccess();
+}
+
+void dbAnyCursor::reset() {
+  oids_.clear();
+  clearRows();
+  current_ = 0;
+}
+
+int dbAnyCursor::select() { return select(dbQuery()); }
+
+int dbAnyCursor::select(const dbQuery& query) {
+  reset();
+  selectFailed_ = true;
+  if (!ready()) return 0;
+  objstore_detail::CompiledQuery compiled;
+  std::string error;
+  if (!objstore_detail::compileQuery(table_, query, compiled, error)) {
+    std::fprintf(stderr, "objstore: %s: %s\n", table_.name().c_str(), error.c_str());
+    return 0;
+  }
+  std::string sql = "SELECT t0.oid";
+  std::string columns = objstore_detail::eagerColumnList(table_, "t0");
+  if (!columns.empty()) sql += ", " + columns;
+  sql += " FROM " + quoteIdentifier(table_.name()) + " AS t0";
+  if (!compiled.where.empty()) sql += " WHERE " + compiled.where;
+  sql += " ORDER BY " + compiled.orderBy;
+  return run(sql, compiled.values);
+}
+
+bool dbAnyCursor::selectOid(db_oid oid) {
+  reset();
+  selectFailed_ = true;
+  if (!ready()) return false;
+  objstore_detail::BoundValue value;
+  value.kind = objstore_detail::BoundValue::Integer;
+  value.integer = oid;
+  std::string sql = "SELECT t0.oid";
+  std::string columns = objstore_detail::eagerColumnList(table_, "t0");
+  if (!columns.empty()) sql += ", " + columns;
+  sql += " FROM " + quoteIdentifier(table_.name()) + " AS t0 WHERE t0.oid = ?1";
+  return run(sql, {value}) == 1;
+}
+
+int dbAnyCursor::run(const std::string& sql, const std::vector<dbQuery::Part>& values) {
+  sqlite3_stmt* statement = database_->prepare(sql);
+  if (!statement) return 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const dbQuery::Part& value = values[i];
+    int index = static_cast<int>(i + 1);
+    int rc = SQLITE_OK;
+    switch (value.kind) {
+      case dbQuery::Part::Integer:
+      case dbQuery::Part::Reference: rc = sqlite3_bind_int64(statement, index, value.integer); break;
+      case dbQuery::Part::Real: rc = sqlite3_bind_double(statement, index, value.real); break;
+      case dbQuery::Part::String:
+        rc = sqlite3_bind_text(statement, index, value.text.data(), static_cast<int>(value.text.size()),
+                               SQLITE_TRANSIENT);
+        break;
+      case dbQuery::Part::Null:
+      case dbQuery::Part::Text: rc = sqlite3_bind_null(statement, index); break;
+    }
+    if (rc != SQLITE_OK) {
+      database_->fail("cannot bind a value of " + table_.name());
+      return 0;
+    }
+  }
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    db_oid oid = sqlite3_column_int64(statement, 0);
+    oids_.push_back(oid);
+    objstore_detail::readRow(database_, table_, statement, 1, oid, appendRow());
+  }
+  if (rc != SQLITE_DONE) {
+    database_->fail("cannot select from " + table_.name());
+    reset();
+    return 0;
+  }
+  sqlite3_reset(statement);
+  current_ = 0;
+  selectFailed_ = false;
+  return static_cast<int>(oids_.size());
+}
+
+bool dbAnyCursor::gotoFirst() {
+  if (oids_.empty()) return false;
+  current_ = 0;
+  return true;
+}
+
+bool dbAnyCursor::gotoLast() {
+  if (oids_.empty()) return false;
+  current_ = oids_.size() - 1;
+  return true;
+}
+
+bool dbAnyCursor::gotoNext() {
+  if (current_ + 1 >= oids_.size()) return false;
+  ++current_;
+  return true;
+}
+
+bool dbAnyCursor::gotoPrev() {
+  if (current_ == 0 || current_ >= oids_.size()) return false;
+  --current_;
+  return true;
+}
+
+bool dbAnyCursor::gotoPosition(int position) {
+  if (position < 0 || static_cast<std::size_t>(position) >= oids_.size()) return false;
+  current_ = static_cast<std::size_t>(position);
+  return true;
+}
+
+bool dbAnyCursor::gotoOid(db_oid oid) {
+  for (std::size_t i = 0; i < oids_.size(); ++i) {
+    if (oids_[i] == oid) {
+      current_ = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool dbAnyCursor::update() {
+  if (!hasCurrent()) {
+    std::fprintf(stderr, "objstore: %s: update without a current row\n", table_.name().c_str());
+    return false;
+  }
+  if (type_ != dbCursorForUpdate) {
+    std::fprintf(stderr, "objstore: %s: update through a view-only cursor\n", table_.name().c_str());
+    return false;
+  }
+  return ready() && database_->updateRow(table_, oids_[current_], rowAt(current_));
+}
+
+bool dbAnyCursor::removeAt(std::size_t index) {
+  if (!database_->removeRow(table_, oids_[index])) return false;
+  oids_.erase(oids_.begin() + static_cast<std::ptrdiff_t>(index));
+  eraseRow(index);
+  return true;
+}
+
+bool dbAnyCursor::remove() {
+  if (!hasCurrent()) {
+    std::fprintf(stderr, "objstore: %s: remove without a current row\n", table_.name().c_str());
+    return false;
+  }
+  if (type_ != dbCursorForUpdate) {
+    std::fprintf(stderr, "objstore: %s: remove through a view-only cursor\n", table_.name().c_str());
+    return false;
+  }
+  if (!ready() || !removeAt(current_)) return false;
+  // The next row becomes current; after the last row, the one before it.
+  if (current_ >= oids_.size() && current_ > 0) current_ = oids_.size() - 1;
+  return true;
+}
+
+bool dbAnyCursor::removeAllSelected() {
+  if (type_ != dbCursorForUpdate) {
+    std::fprintf(stderr, "objstore: %s: remove through a view-only cursor\n", table_.name().c_str());
+    return false;
+  }
+  if (oids_.empty()) return true;
+  if (!ready()) return false;
+  for (db_oid oid : oids_) {
+    if (!database_->removeRow(table_, oid)) return false;
+  }
+  reset();
+  return true;
+}

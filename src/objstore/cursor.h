@@ -1,0 +1,155 @@
+// Cursors: a selection of rows of one table, in a fixed order, with a current
+// row.
+//
+//   dbCursor<Customer> cursor(dbCursorForUpdate);
+//   if (cursor.select("name=" + dbQuoted(name) + " order by id") > 0) {
+//     do {
+//       cursor->remark = "...";
+//       cursor.update();
+//     } while (cursor.next());
+//   }
+//
+// select() reads the matching rows (all but their byte arrays and owner
+// arrays, which are read on first access) and returns how many there are.
+// The order is the one the condition asks for, then the row identifier, so
+// equal keys keep one order from select to select. Positions are 0-based.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "objstore/database.h"
+#include "objstore/descriptor.h"
+#include "objstore/query.h"
+#include "objstore/reference.h"
+
+enum dbCursorType { dbCursorViewOnly, dbCursorForUpdate };
+
+class dbAnyCursor {
+ public:
+  virtual ~dbAnyCursor() = default;
+  dbAnyCursor(const dbAnyCursor&) = delete;
+  dbAnyCursor& operator=(const dbAnyCursor&) = delete;
+
+  // Selects rows and makes the first one current. Returns the number of rows;
+  // an invalid condition or a failing call selects nothing and returns 0.
+  int select(const dbQuery& query);
+  int select(const char* condition) { return select(dbQuery(condition)); }
+  int select(const std::string& condition) { return select(dbQuery(condition)); }
+  int select();  // every row, in insertion order
+
+  // True when the last select failed (invalid condition or a failing call)
+  // rather than found nothing.
+  bool selectFailed() const { return selectFailed_; }
+
+  int getNumberOfRecords() const { return static_cast<int>(oids_.size()); }
+  bool isEmpty() const { return oids_.empty(); }
+  bool isUpdateCursor() const { return type_ == dbCursorForUpdate; }
+  dbDatabase* database() const { return database_; }
+
+  // Moves; false (and nothing changes) when there is no such row.
+  bool gotoFirst();
+  bool gotoLast();
+  bool gotoNext();
+  bool gotoPrev();
+  // The current row's 0-based position, -1 when there is none.
+  int getPosition() const { return hasCurrent() ? static_cast<int>(current_) : -1; }
+  // Makes the row at `position` current; false when the selection has fewer
+  // than position + 1 rows.
+  bool gotoPosition(int position);
+  // Makes the row with `oid` current; false when it is not selected.
+  bool gotoOid(db_oid oid);
+
+  bool hasCurrent() const { return current_ < oids_.size(); }
+  // The current row's identifier, 0 when there is none.
+  db_oid currentOid() const { return hasCurrent() ? oids_[current_] : 0; }
+
+  // Writes the current row back (cursor for update). False on failure.
+  bool update();
+  // Removes the current row (and the members it owns); the next row, or else
+  // the previous one, becomes current.
+  bool remove();
+  // Removes every selected row; the selection is then empty.
+  bool removeAllSelected();
+  // Forgets the selection.
+  void reset();
+
+ protected:
+  dbAnyCursor(const dbTableDescriptor& table, dbCursorType type, dbDatabase* database);
+
+  // Row storage of the typed cursor.
+  virtual void clearRows() = 0;
+  virtual void* appendRow() = 0;
+  virtual void* rowAt(std::size_t index) = 0;
+  virtual void eraseRow(std::size_t index) = 0;
+
+  // Selects only the row `oid`; false when there is none.
+  bool selectOid(db_oid oid);
+
+  const dbTableDescriptor& table_;
+
+ private:
+  bool ready();
+  int run(const std::string& sql, const std::vector<dbQuery::Part>& values);
+  bool removeAt(std::size_t index);
+
+  dbCursorType type_;
+  dbDatabase* database_;
+  std::vector<db_oid> oids_;
+  std::size_t current_ = 0;
+  bool selectFailed_ = false;
+};
+
+// The typed part shared by dbCursor<T> and the program's own cursors.
+template <class T, class Base = dbAnyCursor>
+class dbTypedCursor : public Base {
+ public:
+  explicit dbTypedCursor(dbCursorType type = dbCursorViewOnly, dbDatabase* database = nullptr)
+      : Base(dbDescriptorOf<T>(), type, database) {}
+  explicit dbTypedCursor(dbDatabase* database, dbCursorType type = dbCursorViewOnly)
+      : Base(dbDescriptorOf<T>(), type, database) {}
+
+  // The current row. Without one this reports an error and gives an empty
+  // scratch row rather than crash.
+  T* get() {
+    if (this->hasCurrent()) return &rows_[this->getPosition()];
+    std::fprintf(stderr, "objstore: %s: no current row\n", this->table_.name().c_str());
+    scratch_ = T();
+    return &scratch_;
+  }
+  T* operator->() { return get(); }
+  T& operator*() { return *get(); }
+  // The current row, or null when there is none.
+  T* current() { return this->hasCurrent() ? &rows_[this->getPosition()] : nullptr; }
+  dbReference<T> currentId() const { return dbReference<T>(this->currentOid()); }
+
+  // Moves and returns the row, or null at the end (the current row stays).
+  T* first() { return this->gotoFirst() ? current() : nullptr; }
+  T* last() { return this->gotoLast() ? current() : nullptr; }
+  T* next() { return this->gotoNext() ? current() : nullptr; }
+  T* prev() { return this->gotoPrev() ? current() : nullptr; }
+
+  // Selects the one row `ref` and returns it, or null when there is none.
+  T* at(const dbReference<T>& ref) { return this->selectOid(ref.getOid()) ? current() : nullptr; }
+
+ protected:
+  void clearRows() override { rows_.clear(); }
+  void* appendRow() override {
+    rows_.emplace_back();
+    return &rows_.back();
+  }
+  void* rowAt(std::size_t index) override { return &rows_[index]; }
+  void eraseRow(std::size_t index) override { rows_.erase(rows_.begin() + index); }
+
+ private:
+  std::vector<T> rows_;
+  T scratch_;
+};
+
+template <class T>
+class dbCursor : public dbTypedCursor<T, dbAnyCursor> {
+ public:
+  using dbTypedCursor<T, dbAnyCursor>::dbTypedCursor;
+};

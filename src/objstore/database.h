@@ -1,0 +1,116 @@
+// dbDatabase: one SQLite file holding one table per registered record class.
+//
+// Transactions are lazy: the first access after open, commit or rollback
+// begins one; commit() and rollback() end it. The file is kept in
+// rollback-journal mode with full sync, so a commit that returned true is on
+// disk and the file at rest is one complete file.
+//
+// A failing SQLite call (disk full, read-only file, I/O error) rolls the
+// transaction back, prints one line on standard error and comes back to the
+// caller as false / a null reference / an empty selection, with the message
+// in lastError(). Nothing ends the process.
+//
+// While open, the process holds an exclusive flock on the file. When another
+// process holds it already, open() returns true but changes nothing, every
+// later call fails, and getNumberOfAttachedProcesses() is 2: the caller
+// checks the count right after the open and closes.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objstore/descriptor.h"
+#include "objstore/reference.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class dbDatabase {
+ public:
+  enum dbAccessType { dbReadOnly, dbAllAccess };
+
+  // The sizes are kept for what the program asks of its engine; SQLite
+  // manages its own memory and file growth and does not use them.
+  explicit dbDatabase(dbAccessType access = dbAllAccess, std::size_t initialSize = 0,
+                      std::size_t extensionQuantum = 0, std::size_t initialIndexSize = 0,
+                      int threads = 1);
+  virtual ~dbDatabase();
+  dbDatabase(const dbDatabase&) = delete;
+  dbDatabase& operator=(const dbDatabase&) = delete;
+
+  // Opens or creates `fileName` (default: name + ".vtl"), creates missing
+  // tables, columns and indexes of every registered table. A new file and its
+  // journal are readable by their owner only. `lockWait` and `commitDelay`
+  // are accepted for compatibility and not used.
+  virtual bool open(const std::string& name, const std::string& fileName = std::string(),
+                    int lockWait = -1, unsigned commitDelay = 0);
+  // Rolls back what is not committed and closes the file.
+  virtual void close();
+  bool isOpen() const { return connection_ != nullptr; }
+
+  bool commit();
+  bool rollback();
+
+  // Accepted and recorded. A stored column that no record class lists is
+  // always kept (dropping it would destroy what a newer version wrote).
+  void setConfirmDeleteColumns(bool confirm) { confirmDeleteColumns_ = confirm; }
+  bool confirmDeleteColumns() const { return confirmDeleteColumns_; }
+
+  // 1 when this process alone has the file; 2 when another process had it
+  // already at open.
+  int getNumberOfAttachedProcesses() const { return attachedProcesses_; }
+
+  // Inserts a copy of `record`; returns its reference, null on failure.
+  template <class T>
+  dbReference<T> insert(const T& record) {
+    return dbReference<T>(insertRow(dbDescriptorOf<T>(), &record));
+  }
+
+  const std::string& lastError() const { return lastError_; }
+  const std::string& fileName() const { return fileName_; }
+  const std::string& name() const { return name_; }
+
+  // The database cursors use when none is given: the one opened last
+  // (for the program, briskoDatabase()).
+  static dbDatabase* current();
+
+  // ---- for cursors and the object store's own code ----
+  sqlite3* connection() const { return connection_; }
+  // Begins the lazy transaction when none is open. False on failure.
+  bool beginAccess();
+  // Makes sure the table exists in the file (tables registered after open).
+  bool bindTable(const dbTableDescriptor& table);
+  // A prepared statement kept for the life of the connection.
+  sqlite3_stmt* prepare(const std::string& sql);
+  // Reports a failing call: one line on stderr, lastError, rollback.
+  void fail(const std::string& what);
+  db_oid insertRow(const dbTableDescriptor& table, const void* record);
+  bool updateRow(const dbTableDescriptor& table, db_oid oid, const void* record);
+  bool removeRow(const dbTableDescriptor& table, db_oid oid);
+  // Fills `record` from the stored row; false when there is none.
+  bool loadRow(const dbTableDescriptor& table, db_oid oid, void* record);
+
+ private:
+  bool lockFile();
+  bool configure();
+  bool createTable(const dbTableDescriptor& table);
+  bool registerFunctions(const dbTableDescriptor& table);
+  bool execute(const std::string& sql);
+  void finalizeStatements();
+
+  dbAccessType access_;
+  std::string name_;
+  std::string fileName_;
+  std::string lastError_;
+  sqlite3* connection_ = nullptr;
+  int lockFd_ = -1;
+  int attachedProcesses_ = 0;
+  bool confirmDeleteColumns_ = false;
+  bool inTransaction_ = false;
+  std::map<std::string, sqlite3_stmt*> statements_;
+  std::vector<const dbTableDescriptor*> boundTables_;
+  std::vector<std::string> registeredFunctions_;
+};

@@ -1,0 +1,70 @@
+#include "objstore/datetime.h"
+
+#include "objstore/query.h"
+
+dbDateTime::dbDateTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm parts{};
+  parts.tm_year = year - 1900;
+  parts.tm_mon = month - 1;
+  parts.tm_mday = day;
+  parts.tm_hour = hour;
+  parts.tm_min = minute;
+  parts.tm_sec = second;
+  parts.tm_isdst = -1;  // let the C library decide summer time
+  stamp = static_cast<std::int64_t>(std::mktime(&parts));
+}
+
+dbDateTime dbDateTime::current() { return dbDateTime(static_cast<std::int64_t>(std::time(nullptr))); }
+
+dbDateTime dbDateTime::currentDate() {
+  dbDateTime now = current();
+  std::tm parts{};
+  now.localParts(parts);
+  return dbDateTime(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+}
+
+bool dbDateTime::localParts(std::tm& parts) const {
+  if (stamp == -1) return false;
+  std::time_t seconds = static_cast<std::time_t>(stamp);
+  return localtime_r(&seconds, &parts) != nullptr;
+}
+
+#define BRISKO_LOCAL_PART(name, expression) \
+  int4 dbDateTime::name() const {           \
+    std::tm t{};                            \
+    return localParts(t) ? (expression) : -1; \
+  }
+BRISKO_LOCAL_PART(year, t.tm_year + 1900)
+BRISKO_LOCAL_PART(month, t.tm_mon + 1)
+BRISKO_LOCAL_PART(day, t.tm_mday)
+BRISKO_LOCAL_PART(dayOfYear, t.tm_yday + 1)
+BRISKO_LOCAL_PART(dayOfWeek, t.tm_wday + 1)
+BRISKO_LOCAL_PART(hour, t.tm_hour)
+BRISKO_LOCAL_PART(minute, t.tm_min)
+BRISKO_LOCAL_PART(second, t.tm_sec)
+#undef BRISKO_LOCAL_PART
+
+std::string dbDateTime::ascent(const char* field) { return std::string(field) + ".stamp"; }
+std::string dbDateTime::descent(const char* field) { return std::string(field) + ".stamp desc"; }
+
+dbQuery& dbDateTime::between(dbQuery& query, const char* field, const dbDateTime& from,
+                             const dbDateTime& till) {
+  query.add(ascent(field) + " between");
+  query.bind(from.stamp);
+  query.add("and");
+  query.bind(till.stamp);
+  return query;
+}
+
+void dbDateTime::describe(dbStructFields<dbDateTime>& fields) {
+  fields.typeName("dbDateTime")
+      .component("stamp", &dbDateTime::stamp, HASHED | INDEXED)
+      .method("year", &dbDateTime::year)
+      .method("month", &dbDateTime::month)
+      .method("day", &dbDateTime::day)
+      .method("dayOfYear", &dbDateTime::dayOfYear)
+      .method("dayOfWeek", &dbDateTime::dayOfWeek)
+      .method("hour", &dbDateTime::hour)
+      .method("minute", &dbDateTime::minute)
+      .method("second", &dbDateTime::second);
+}

@@ -1,0 +1,715 @@
+// A recursive-descent parser over the tokens of the condition text. Each
+// rule returns the SQL of its part with the part's type, so that a
+// comparison of a string with a number, an unknown field or a stray token is
+// found here, with its position, before SQLite sees anything.
+//
+//   condition  := [or-expr] [order by key {, key}]
+//   or-expr    := and-expr {or and-expr}
+//   and-expr   := not-expr {and not-expr}
+//   not-expr   := not not-expr | comparison
+//   comparison := sum [op sum | [not] like sum [escape sum]
+//                      | [not] between sum and sum | is [not] null]
+//   sum        := product {(+|-) product}
+//   product    := unary {(*|/) unary}
+//   unary      := - unary | primary
+//   primary    := literal | value | ( or-expr ) | true | false | null
+//               | length ( sum ) | exists var : not-expr | path
+//   path       := field {. component | . field | [var] . field}
+#include "objstore/query_compiler.h"
+
+#include <cctype>
+#include <sstream>
+#include <stdexcept>
+
+#include "objstore/row_codec.h"
+
+namespace objstore_detail {
+namespace {
+
+struct Token {
+  enum Kind { Identifier, Integer, Real, String, Value, Symbol, End } kind = End;
+  std::string text;
+  std::int64_t integer = 0;
+  double real = 0;
+  std::size_t value = 0;     // Value: index into the query's parts
+  std::size_t position = 0;  // offset in the condition as displayed
+};
+
+struct CompileError {
+  std::string what;
+  std::size_t position;
+};
+
+class Tokenizer {
+ public:
+  explicit Tokenizer(const dbQuery& query) {
+    std::size_t partIndex = 0;
+    for (const dbQuery::Part& part : query.parts()) {
+      if (!display_.empty()) display_ += ' ';
+      if (part.kind == dbQuery::Part::Text) {
+        scan(part.text);
+      } else {
+        Token token;
+        token.kind = Token::Value;
+        token.value = partIndex;
+        token.position = display_.size();
+        token.text = "?";
+        tokens_.push_back(token);
+        display_ += '?';
+      }
+      ++partIndex;
+    }
+    Token end;
+    end.kind = Token::End;
+    end.position = display_.size();
+    tokens_.push_back(end);
+  }
+
+  const std::vector<Token>& tokens() const { return tokens_; }
+  const std::string& display() const { return display_; }
+
+ private:
+  void scan(const std::string& text) {
+    std::size_t base = display_.size();
+    display_ += text;
+    std::size_t i = 0;
+    while (i < text.size()) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      if (std::isspace(c)) {
+        ++i;
+        continue;
+      }
+      Token token;
+      token.position = base + i;
+      if (std::isalpha(c) || c == '_') {
+        std::size_t start = i;
+        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
+        token.kind = Token::Identifier;
+        token.text = text.substr(start, i - start);
+      } else if (std::isdigit(c)) {
+        std::size_t start = i;
+        bool real = false;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        if (i + 1 < text.size() && text[i] == '.' && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+          real = true;
+          ++i;
+          while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        }
+        if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+          std::size_t e = i + 1;
+          if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+          if (e < text.size() && std::isdigit(static_cast<unsigned char>(text[e]))) {
+            real = true;
+            i = e;
+            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+          }
+        }
+        token.text = text.substr(start, i - start);
+        if (real) {
+          token.kind = Token::Real;
+          token.real = std::stod(token.text);
+        } else {
+          token.kind = Token::Integer;
+          try {
+            token.integer = std::stoll(token.text);
+          } catch (const std::out_of_range&) {
+            throw CompileError{"number out of range", token.position};
+          }
+        }
+      } else if (c == '\'') {
+        // A quote inside the literal is written twice.
+        ++i;
+        std::string value;
+        bool closed = false;
+        while (i < text.size()) {
+          if (text[i] == '\'') {
+            if (i + 1 < text.size() && text[i + 1] == '\'') {
+              value += '\'';
+              i += 2;
+              continue;
+            }
+            ++i;
+            closed = true;
+            break;
+          }
+          value += text[i++];
+        }
+        if (!closed) throw CompileError{"unterminated string", token.position};
+        token.kind = Token::String;
+        token.text = value;
+      } else {
+        static const char* const symbols[] = {"!=", "<>", "<=", ">=", "=", "<", ">", "(", ")",
+                                              "[",  "]",  ".",  ",",  ":", "+", "-", "*", "/"};
+        for (const char* symbol : symbols) {
+          std::size_t length = std::char_traits<char>::length(symbol);
+          if (text.compare(i, length, symbol) == 0) {
+            token.kind = Token::Symbol;
+            token.text = symbol;
+            i += length;
+            break;
+          }
+        }
+        if (token.kind != Token::Symbol) throw CompileError{"unexpected character", token.position};
+      }
+      tokens_.push_back(token);
+    }
+  }
+
+  std::vector<Token> tokens_;
+  std::string display_;
+};
+
+enum class Type { Bool, Int, Real, String, Reference, Null, Bytes, Members, Struct };
+
+const char* typeName(Type type) {
+  switch (type) {
+    case Type::Bool: return "boolean";
+    case Type::Int: return "integer";
+    case Type::Real: return "real";
+    case Type::String: return "string";
+    case Type::Reference: return "reference";
+    case Type::Null: return "null";
+    case Type::Bytes: return "byte array";
+    case Type::Members: return "array";
+    case Type::Struct: return "structure";
+  }
+  return "?";
+}
+
+bool isNumeric(Type type) { return type == Type::Int || type == Type::Real || type == Type::Bool; }
+bool isScalar(Type type) {
+  return isNumeric(type) || type == Type::String || type == Type::Reference;
+}
+
+struct Expr {
+  std::string sql;
+  Type type = Type::Bool;
+  std::size_t position = 0;
+  const dbTableDescriptor* table = nullptr;  // Reference: target; Members: member table
+  const dbColumn* column = nullptr;          // Members: the owner column
+  std::string alias;                         // Members: the owner row's alias
+};
+
+// The variable of an exists and the array it indexes.
+struct Scope {
+  std::string variable;
+  std::string alias;
+  const dbColumn* array = nullptr;
+  std::string ownerAlias;
+  const dbTableDescriptor* member = nullptr;
+};
+
+Type typeOfKind(dbFieldKind kind) {
+  switch (kind) {
+    case dbFieldKind::Bool: return Type::Bool;
+    case dbFieldKind::Int1:
+    case dbFieldKind::Int2:
+    case dbFieldKind::Int4:
+    case dbFieldKind::Int8: return Type::Int;
+    case dbFieldKind::Real8: return Type::Real;
+    case dbFieldKind::String: return Type::String;
+    case dbFieldKind::Reference: return Type::Reference;
+    case dbFieldKind::Bytes: return Type::Bytes;
+    case dbFieldKind::Members: return Type::Members;
+  }
+  return Type::Int;
+}
+
+bool keyword(const Token& token, const char* word) {
+  if (token.kind != Token::Identifier) return false;
+  const std::string& text = token.text;
+  std::size_t i = 0;
+  for (; word[i]; ++i) {
+    if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
+  }
+  return i == text.size();
+}
+
+class Parser {
+ public:
+  Parser(const dbTableDescriptor& table, const dbQuery& query, const std::vector<Token>& tokens,
+         CompiledQuery& result)
+      : root_(table), query_(query), tokens_(tokens), result_(result) {}
+
+  void parse() {
+    if (!keyword(peek(), "order") && peek().kind != Token::End) {
+      Expr condition = parseOr();
+      requireBool(condition);
+      result_.where = condition.sql;
+    }
+    std::string order;
+    if (keyword(peek(), "order")) {
+      advance();
+      if (!keyword(peek(), "by")) fail("'by' expected");
+      advance();
+      do {
+        Expr key = parseSum();
+        if (!isScalar(key.type)) fail(std::string("cannot order by a ") + typeName(key.type), key.position);
+        order += key.sql;
+        if (keyword(peek(), "desc")) {
+          order += " DESC";
+          advance();
+        } else if (keyword(peek(), "asc")) {
+          advance();
+        }
+        order += ", ";
+      } while (acceptSymbol(","));
+    }
+    result_.orderBy = order + "t0.oid";
+    if (peek().kind != Token::End) fail("unexpected '" + peek().text + "'");
+  }
+
+ private:
+  const Token& peek(std::size_t ahead = 0) const {
+    std::size_t i = std::min(index_ + ahead, tokens_.size() - 1);
+    return tokens_[i];
+  }
+  const Token& advance() { return tokens_[index_ < tokens_.size() - 1 ? index_++ : index_]; }
+  bool isSymbol(const char* symbol, std::size_t ahead = 0) const {
+    return peek(ahead).kind == Token::Symbol && peek(ahead).text == symbol;
+  }
+  bool acceptSymbol(const char* symbol) {
+    if (!isSymbol(symbol)) return false;
+    advance();
+    return true;
+  }
+  void expectSymbol(const char* symbol) {
+    if (!acceptSymbol(symbol)) fail(std::string("'") + symbol + "' expected");
+  }
+  [[noreturn]] void fail(const std::string& what) const { throw CompileError{what, peek().position}; }
+  [[noreturn]] void fail(const std::string& what, std::size_t position) const {
+    throw CompileError{what, position};
+  }
+  void requireBool(const Expr& e) const {
+    if (e.type != Type::Bool) fail(std::string("condition expected, found ") + typeName(e.type), e.position);
+  }
+
+  std::string bindValue(const BoundValue& value) {
+    result_.values.push_back(value);
+    return "?" + std::to_string(result_.values.size());
+  }
+  std::string nextAlias() { return "t" + std::to_string(++aliases_); }
+
+  Expr parseOr() {
+    Expr left = parseAnd();
+    while (keyword(peek(), "or")) {
+      requireBool(left);
+      advance();
+      Expr right = parseAnd();
+      requireBool(right);
+      left.sql = "(" + left.sql + " OR " + right.sql + ")";
+    }
+    return left;
+  }
+
+  Expr parseAnd() {
+    Expr left = parseNot();
+    while (keyword(peek(), "and")) {
+      requireBool(left);
+      advance();
+      Expr right = parseNot();
+      requireBool(right);
+      left.sql = "(" + left.sql + " AND " + right.sql + ")";
+    }
+    return left;
+  }
+
+  Expr parseNot() {
+    if (keyword(peek(), "not")) {
+      std::size_t position = advance().position;
+      Expr operand = parseNot();
+      requireBool(operand);
+      operand.sql = "(NOT " + operand.sql + ")";
+      operand.position = position;
+      return operand;
+    }
+    return parseComparison();
+  }
+
+  Expr parseComparison() {
+    Expr left = parseSum();
+    bool negated = false;
+    if (keyword(peek(), "not") && (keyword(peek(1), "like") || keyword(peek(1), "between"))) {
+      advance();
+      negated = true;
+    }
+    if (keyword(peek(), "like")) {
+      advance();
+      Expr pattern = parseSum();
+      if (left.type != Type::String || pattern.type != Type::String) {
+        fail("like needs strings", left.position);
+      }
+      std::string sql = "objstore_like(" + left.sql + ", " + pattern.sql;
+      if (keyword(peek(), "escape")) {
+        advance();
+        Expr escape = parseSum();
+        if (escape.type != Type::String) fail("escape needs a string", escape.position);
+        sql += ", " + escape.sql;
+      }
+      sql += ")";
+      return boolean((negated ? "(NOT " : "(") + sql + ")", left.position);
+    }
+    if (keyword(peek(), "between")) {
+      advance();
+      Expr low = parseSum();
+      if (!keyword(peek(), "and")) fail("'and' expected");
+      advance();
+      Expr high = parseSum();
+      comparable(left, low);
+      comparable(left, high);
+      return boolean("(" + left.sql + (negated ? " NOT BETWEEN " : " BETWEEN ") + low.sql + " AND " +
+                         high.sql + ")",
+                     left.position);
+    }
+    if (negated) fail("'like' or 'between' expected");
+    if (keyword(peek(), "is")) {
+      advance();
+      bool isNot = false;
+      if (keyword(peek(), "not")) {
+        advance();
+        isNot = true;
+      }
+      if (!keyword(peek(), "null")) fail("'null' expected");
+      advance();
+      if (left.type != Type::Reference) fail("only a reference can be null", left.position);
+      return boolean("(" + left.sql + (isNot ? " IS NOT NULL)" : " IS NULL)"), left.position);
+    }
+    static const char* const operators[] = {"=", "!=", "<>", "<=", ">=", "<", ">"};
+    for (const char* op : operators) {
+      if (!isSymbol(op)) continue;
+      advance();
+      Expr right = parseSum();
+      std::string sqlOp = op;
+      if (sqlOp == "!=") sqlOp = "<>";
+      bool referenceTest = left.type == Type::Reference || left.type == Type::Null ||
+                           right.type == Type::Reference || right.type == Type::Null;
+      if (referenceTest) {
+        bool leftOk = left.type == Type::Reference || left.type == Type::Null;
+        bool rightOk = right.type == Type::Reference || right.type == Type::Null;
+        if (!leftOk || !rightOk) fail("a reference compares only with a reference or null", left.position);
+        if (left.table && right.table && left.table != right.table) {
+          fail("references of different tables", left.position);
+        }
+        if (sqlOp != "=" && sqlOp != "<>") fail("a reference compares only with = or !=", left.position);
+        return boolean("(" + left.sql + (sqlOp == "=" ? " IS " : " IS NOT ") + right.sql + ")", left.position);
+      }
+      comparable(left, right);
+      return boolean("(" + left.sql + " " + sqlOp + " " + right.sql + ")", left.position);
+    }
+    return left;
+  }
+
+  void comparable(const Expr& a, const Expr& b) const {
+    bool ok = (isNumeric(a.type) && isNumeric(b.type)) || (a.type == Type::String && b.type == Type::String);
+    if (!ok) {
+      fail(std::string("cannot compare ") + typeName(a.type) + " with " + typeName(b.type), b.position);
+    }
+  }
+
+  static Expr boolean(const std::string& sql, std::size_t position) {
+    Expr e;
+    e.sql = sql;
+    e.type = Type::Bool;
+    e.position = position;
+    return e;
+  }
+
+  Expr parseSum() {
+    Expr left = parseProduct();
+    while (isSymbol("+") || isSymbol("-")) {
+      std::string op = advance().text;
+      Expr right = parseProduct();
+      left = arithmetic(left, op, right);
+    }
+    return left;
+  }
+
+  Expr parseProduct() {
+    Expr left = parseUnary();
+    while (isSymbol("*") || isSymbol("/")) {
+      std::string op = advance().text;
+      Expr right = parseUnary();
+      left = arithmetic(left, op, right);
+    }
+    return left;
+  }
+
+  Expr arithmetic(const Expr& left, const std::string& op, const Expr& right) const {
+    if (!isNumeric(left.type) || !isNumeric(right.type) || left.type == Type::Bool || right.type == Type::Bool) {
+      fail("arithmetic needs numbers", left.position);
+    }
+    Expr e;
+    e.sql = "(" + left.sql + " " + op + " " + right.sql + ")";
+    e.type = (left.type == Type::Real || right.type == Type::Real) ? Type::Real : Type::Int;
+    e.position = left.position;
+    return e;
+  }
+
+  Expr parseUnary() {
+    if (isSymbol("-")) {
+      std::size_t position = advance().position;
+      Expr operand = parseUnary();
+      if (operand.type != Type::Int && operand.type != Type::Real) fail("'-' needs a number", position);
+      operand.sql = "(-" + operand.sql + ")";
+      operand.position = position;
+      return operand;
+    }
+    return parsePrimary();
+  }
+
+  Expr parsePrimary() {
+    const Token& token = peek();
+    Expr e;
+    e.position = token.position;
+    switch (token.kind) {
+      case Token::End:
+        fail("unexpected end of condition");
+      case Token::Integer: {
+        BoundValue value;
+        value.kind = BoundValue::Integer;
+        value.integer = token.integer;
+        e.sql = bindValue(value);
+        e.type = Type::Int;
+        advance();
+        return e;
+      }
+      case Token::Real: {
+        BoundValue value;
+        value.kind = BoundValue::Real;
+        value.real = token.real;
+        e.sql = bindValue(value);
+        e.type = Type::Real;
+        advance();
+        return e;
+      }
+      case Token::String: {
+        BoundValue value;
+        value.kind = BoundValue::String;
+        value.text = token.text;
+        e.sql = bindValue(value);
+        e.type = Type::String;
+        advance();
+        return e;
+      }
+      case Token::Value: {
+        const BoundValue& value = query_.parts()[token.value];
+        switch (value.kind) {
+          case BoundValue::Integer: e.type = Type::Int; break;
+          case BoundValue::Real: e.type = Type::Real; break;
+          case BoundValue::String: e.type = Type::String; break;
+          case BoundValue::Reference: e.type = Type::Reference; break;
+          case BoundValue::Null:
+          case BoundValue::Text: e.type = Type::Null; break;
+        }
+        e.sql = e.type == Type::Null ? "NULL" : bindValue(value);
+        advance();
+        return e;
+      }
+      case Token::Symbol:
+        if (token.text == "(") {
+          advance();
+          Expr inner = parseOr();
+          expectSymbol(")");
+          inner.sql = "(" + inner.sql + ")";
+          return inner;
+        }
+        fail("unexpected '" + token.text + "'");
+      case Token::Identifier:
+        break;
+    }
+    if (keyword(token, "true") || keyword(token, "false")) {
+      e.sql = keyword(token, "true") ? "1" : "0";
+      e.type = Type::Bool;
+      advance();
+      return e;
+    }
+    if (keyword(token, "null")) {
+      e.sql = "NULL";
+      e.type = Type::Null;
+      advance();
+      return e;
+    }
+    if (keyword(token, "length") && isSymbol("(", 1)) return parseLength();
+    if (keyword(token, "exists") && peek(1).kind == Token::Identifier) return parseExists();
+    return parseField(root_, "t0");
+  }
+
+  Expr parseLength() {
+    std::size_t position = advance().position;
+    expectSymbol("(");
+    Expr operand = parseSum();
+    expectSymbol(")");
+    Expr e;
+    e.position = position;
+    e.type = Type::Int;
+    switch (operand.type) {
+      case Type::Members: {
+        const dbColumn* inverse = operand.table->findColumn(operand.column->inverse);
+        std::string alias = nextAlias();
+        e.sql = "(SELECT count(*) FROM " + quoteIdentifier(operand.table->name()) + " AS " + alias +
+                " WHERE " + alias + "." + quoteIdentifier(inverse->name) + " = " + operand.alias + ".oid)";
+        break;
+      }
+      case Type::Bytes:
+        e.sql = "ifnull(length(" + operand.sql + "), 0)";
+        break;
+      case Type::String:
+        e.sql = "ifnull(length(CAST(" + operand.sql + " AS BLOB)), 0)";
+        break;
+      default:
+        fail(std::string("length of a ") + typeName(operand.type), operand.position);
+    }
+    return e;
+  }
+
+  Expr parseExists() {
+    std::size_t position = advance().position;
+    Scope scope;
+    scope.variable = advance().text;
+    scope.alias = nextAlias();
+    expectSymbol(":");
+    scopes_.push_back(scope);
+    Expr body = parseNot();
+    requireBool(body);
+    Scope bound = scopes_.back();
+    scopes_.pop_back();
+    if (!bound.array) fail("'" + bound.variable + "' indexes no array", position);
+    const dbColumn* inverse = bound.member->findColumn(bound.array->inverse);
+    Expr e;
+    e.position = position;
+    e.type = Type::Bool;
+    e.sql = "EXISTS (SELECT 1 FROM " + quoteIdentifier(bound.member->name()) + " AS " + bound.alias +
+            " WHERE " + bound.alias + "." + quoteIdentifier(inverse->name) + " = " + bound.ownerAlias +
+            ".oid AND " + body.sql + ")";
+    return e;
+  }
+
+  Scope* findScope(const std::string& variable) {
+    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
+      if (it->variable == variable) return &*it;
+    }
+    return nullptr;
+  }
+
+  // A field of `table`, whose row the SQL names `alias`, and what follows it.
+  Expr parseField(const dbTableDescriptor& table, const std::string& alias) {
+    const Token& token = peek();
+    if (token.kind != Token::Identifier) fail("field name expected");
+    const dbFieldInfo* field = table.findField(token.text);
+    if (!field) fail("unknown field '" + token.text + "' of " + table.name());
+    advance();
+    Expr e;
+    e.position = token.position;
+    if (field->structure) return parseStructure(table, alias, *field, e);
+    const dbColumn& column = table.columns()[field->columns.front()];
+    e.type = typeOfKind(column.kind);
+    switch (column.kind) {
+      case dbFieldKind::Reference:
+        e.table = &column.target();
+        if (acceptSymbol(".")) {
+          std::string inner = nextAlias();
+          Expr target = parseField(*e.table, inner);
+          if (!isScalar(target.type)) fail("cannot use a " + std::string(typeName(target.type)) + " here", target.position);
+          target.sql = "(SELECT " + target.sql + " FROM " + quoteIdentifier(e.table->name()) + " AS " +
+                       inner + " WHERE " + inner + ".oid = " + alias + "." + quoteIdentifier(column.name) + ")";
+          target.position = e.position;
+          return target;
+        }
+        e.sql = alias + "." + quoteIdentifier(column.name);
+        return e;
+      case dbFieldKind::Members: {
+        e.table = &column.target();
+        e.column = &column;
+        e.alias = alias;
+        if (!acceptSymbol("[")) return e;
+        if (peek().kind != Token::Identifier) fail("index variable expected");
+        Scope* scope = findScope(peek().text);
+        if (!scope) fail("unknown variable '" + peek().text + "'");
+        if (scope->array && (scope->array != &column || scope->ownerAlias != alias)) {
+          fail("'" + scope->variable + "' already indexes another array");
+        }
+        scope->array = &column;
+        scope->ownerAlias = alias;
+        scope->member = e.table;
+        advance();
+        expectSymbol("]");
+        expectSymbol(".");
+        std::string memberAlias = scope->alias;
+        const dbTableDescriptor* member = e.table;
+        Expr element = parseField(*member, memberAlias);
+        return element;
+      }
+      default:
+        e.sql = alias + "." + quoteIdentifier(column.name);
+        return e;
+    }
+  }
+
+  Expr parseStructure(const dbTableDescriptor& table, const std::string& alias, const dbFieldInfo& field,
+                      Expr e) {
+    if (!acceptSymbol(".")) {
+      e.type = Type::Struct;
+      return e;
+    }
+    if (peek().kind != Token::Identifier) fail("component name expected");
+    std::string name = peek().text;
+    const dbStructDescriptor& s = *field.structure;
+    for (std::size_t i = 0; i < s.components.size(); ++i) {
+      if (s.components[i].name != name) continue;
+      advance();
+      const dbColumn& column = table.columns()[field.columns[i]];
+      e.sql = alias + "." + quoteIdentifier(column.name);
+      e.type = typeOfKind(column.kind);
+      return e;
+    }
+    for (const auto& method : s.methods) {
+      if (method.name != name) continue;
+      advance();
+      e.sql = method.sqlFunction + "(";
+      for (std::size_t i = 0; i < field.columns.size(); ++i) {
+        if (i) e.sql += ", ";
+        e.sql += alias + "." + quoteIdentifier(table.columns()[field.columns[i]].name);
+      }
+      e.sql += ")";
+      e.type = Type::Int;
+      return e;
+    }
+    fail("unknown component '" + name + "' of " + field.name);
+  }
+
+  const dbTableDescriptor& root_;
+  const dbQuery& query_;
+  const std::vector<Token>& tokens_;
+  CompiledQuery& result_;
+  std::size_t index_ = 0;
+  int aliases_ = 0;
+  std::vector<Scope> scopes_;
+};
+
+}  // namespace
+
+bool compileQuery(const dbTableDescriptor& table, const dbQuery& query, CompiledQuery& result,
+                  std::string& error) {
+  result = CompiledQuery();
+  // The condition as the error message shows it: parts joined by one space,
+  // bound values as '?'. Positions count bytes of this text.
+  std::string display;
+  for (const dbQuery::Part& part : query.parts()) {
+    if (!display.empty()) display += ' ';
+    display += part.kind == dbQuery::Part::Text ? part.text : std::string("?");
+  }
+  try {
+    Tokenizer tokenizer(query);
+    Parser parser(table, query, tokenizer.tokens(), result);
+    parser.parse();
+    return true;
+  } catch (const CompileError& failure) {
+    std::ostringstream message;
+    message << failure.what << " at position " << failure.position << " in \"" << display << "\"";
+    error = message.str();
+    result = CompiledQuery();
+    return false;
+  }
+}
+
+}  // namespace objstore_detail

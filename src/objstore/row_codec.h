@@ -1,0 +1,37 @@
+// Moving a record between its C++ fields and the columns of a statement.
+// Internal to the object store.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "objstore/descriptor.h"
+
+struct sqlite3_stmt;
+class dbDatabase;
+
+namespace objstore_detail {
+
+std::string quoteIdentifier(const std::string& name);
+
+// The stored columns a cursor reads eagerly (all but byte arrays), as
+// `alias."column", ...`, in registration order.
+std::string eagerColumnList(const dbTableDescriptor& table, const std::string& alias);
+
+// Fills `record` from the statement's columns starting at `first` (laid out
+// as eagerColumnList) and marks its arrays to be read on first access.
+void readRow(dbDatabase* database, const dbTableDescriptor& table, sqlite3_stmt* statement,
+             int first, db_oid oid, void* record);
+
+// The stored columns an insert or update writes: every stored column for an
+// insert; for an update those byte arrays that were read or assigned.
+std::vector<const dbColumn*> writtenColumns(const dbTableDescriptor& table, const void* record,
+                                            bool insert);
+
+// Binds the value of `column` in `record` to parameter `index`.
+int bindColumn(sqlite3_stmt* statement, int index, const dbColumn& column, const void* record);
+
+// The SQL declaration of a column: type and default.
+std::string columnDeclaration(const dbColumn& column);
+
+}  // namespace objstore_detail
