@@ -157,6 +157,9 @@ MailStatus SmtpClient::connect(int timeoutMs) {
   if (!isUsableHost(host_)) {
     return MailStatus::failure("not a valid mail server name: \"" + utf8ToNarrow(host_) + "\"");
   }
+  if (port_ < 1 || port_ > 65535) {
+    return MailStatus::failure("not a valid mail server port: " + std::to_string(port_));
+  }
   handle_ = curl_easy_init();
   if (!handle_) return MailStatus::failure("cannot start the mail transport");
   connectTimeoutMs_ = timeoutMs;

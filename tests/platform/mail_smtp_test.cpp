@@ -274,6 +274,14 @@ TEST(MailSmtp, RefusedAndSilentServersFailWithinTheirTimeouts) {
         << status.message();
     EXPECT_FALSE(client.send(MailMessage()).ok());
   }
+  // Texts that would change the server URL, and ports outside the range.
+  const std::pair<const char*, int> unusable[] = {
+      {"", 25}, {"evil@127.0.0.1", 25}, {"127.0.0.1/path", 25}, {"127.0.0.1", 0}, {"127.0.0.1", 70000}};
+  for (const auto& server : unusable) {
+    SmtpClient client;
+    client.setServer(server.first, server.second);
+    EXPECT_FALSE(client.connect(1000).ok()) << server.first << ":" << server.second;
+  }
 }
 
 TEST(MailSmtp, ConnectionLoopsAreBounded) {
