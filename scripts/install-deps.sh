@@ -15,7 +15,7 @@ packages=(
   # scanning (SANE is loaded at run time)
   libsane-dev libsane1
   # spreadsheets
-  libfreexl-dev libquazip1-qt6-dev libxlsxwriter-dev libgsf-1-dev
+  libfreexl-dev libquazip1-qt6-dev libxlsxwriter-dev libgsf-1-dev libminizip-dev
   # Song/Ming-style CJK fonts
   fonts-arphic-uming fonts-wqy-zenhei
   # tests

@@ -1,0 +1,128 @@
+#include "exchange/spreadsheet_dates.h"
+
+#include <QDate>
+#include <QString>
+#include <cmath>
+#include <cstdio>
+
+namespace exchange {
+
+namespace {
+
+// Day 0 of the 1900 system counted from the fictitious leap day onwards:
+// serial 61 is 1900-03-01, so 1899-12-30 is day 0 for serials above 60.
+const QDate kEpoch1900(1899, 12, 30);
+
+}  // namespace
+
+double serialFromDateTime(int year, int month, int day, int hour, int minute, int second) {
+  const QDate date(year, month, day);
+  qint64 days = kEpoch1900.daysTo(date);
+  if (days < 61) days -= 1;  // before the fictitious 1900-02-29
+  return static_cast<double>(days) + (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
+double serialFrom1904(double serial) { return serial + 1462; }
+
+std::string dateText(double serial, Cell::Kind kind) {
+  // Round to the second first so that 23:59:59.9 does not show a wrong day.
+  long long seconds = std::llround(serial * 86400.0);
+  long long days = seconds / 86400;
+  long long secondOfDay = seconds % 86400;
+  if (secondOfDay < 0) {
+    secondOfDay += 86400;
+    days -= 1;
+  }
+  char buffer[40];
+  const int hour = static_cast<int>(secondOfDay / 3600);
+  const int minute = static_cast<int>(secondOfDay / 60 % 60);
+  const int second = static_cast<int>(secondOfDay % 60);
+  if (kind == Cell::Kind::Time) {
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hour, minute, second);
+    return buffer;
+  }
+  QDate date;
+  if (days == 60) {
+    std::snprintf(buffer, sizeof buffer, "1900-02-29");
+  } else {
+    date = kEpoch1900.addDays(days < 60 ? days + 1 : days);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+  }
+  std::string text = buffer;
+  if (kind == Cell::Kind::DateTime) {
+    std::snprintf(buffer, sizeof buffer, " %02d:%02d:%02d", hour, minute, second);
+    text += buffer;
+  }
+  return text;
+}
+
+bool serialFromText(const std::string& text, double& serial) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute,
+                  &second, &tail) == 6 ||
+      std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) == 3) {
+    if (!QDate(year, month, day).isValid()) return false;
+    serial = serialFromDateTime(year, month, day, hour, minute, second);
+    return true;
+  }
+  if (std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &hour, &minute, &second, &tail) == 3) {
+    serial = (hour * 3600 + minute * 60 + second) / 86400.0;
+    return true;
+  }
+  return false;
+}
+
+Cell::Kind dateKindOfBuiltinFormat(int id) {
+  if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) ||
+      (id >= 50 && id <= 54) || (id >= 57 && id <= 58))
+    return Cell::Kind::Date;
+  if (id == 22) return Cell::Kind::DateTime;
+  if ((id >= 18 && id <= 21) || (id >= 32 && id <= 33) || (id >= 45 && id <= 47) ||
+      (id >= 55 && id <= 56))
+    return Cell::Kind::Time;
+  return Cell::Kind::Number;
+}
+
+Cell::Kind dateKindOfFormatCode(const std::string& code) {
+  // Only the first section counts; quoted text, escaped characters and
+  // bracketed colours or locales are not format letters.
+  if (QString::fromStdString(code).trimmed().compare("General", Qt::CaseInsensitive) == 0)
+    return Cell::Kind::Number;
+  bool hasDate = false, hasTime = false;
+  bool quoted = false, bracket = false;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (quoted) {
+      if (c == '"') quoted = false;
+      continue;
+    }
+    if (bracket) {
+      // [h], [mm] and [ss] are elapsed times
+      if (c == 'h' || c == 'H' || c == 's' || c == 'S') hasTime = true;
+      if (c == ']') bracket = false;
+      continue;
+    }
+    switch (c) {
+      case '"': quoted = true; break;
+      case '[': bracket = true; break;
+      case '\\':
+      case '_':
+      case '*': ++i; break;
+      case ';': i = code.size(); break;
+      case 'y': case 'Y': case 'd': case 'D': hasDate = true; break;
+      case 'h': case 'H': case 's': case 'S': hasTime = true; break;
+      case 'm': case 'M': break;  // months or minutes: decided by the others
+      case '0': case '#': case '?':
+        if (!hasDate && !hasTime) return Cell::Kind::Number;
+        break;
+      default: break;
+    }
+  }
+  if (hasDate && hasTime) return Cell::Kind::DateTime;
+  if (hasDate) return Cell::Kind::Date;
+  if (hasTime) return Cell::Kind::Time;
+  return Cell::Kind::Number;
+}
+
+}  // namespace exchange

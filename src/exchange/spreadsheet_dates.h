@@ -1,0 +1,34 @@
+// Dates in spreadsheets are serial day numbers: in the 1900 date system day
+// 1 is 1900-01-01 and day 60 the 29 February 1900 that never was (kept for
+// compatibility by every spreadsheet program); in the 1904 system day 0 is
+// 1904-01-01. A number is a date only through its cell's number format.
+#pragma once
+
+#include <string>
+
+#include "exchange/workbook.h"
+
+namespace exchange {
+
+// Serial of the 1900 system for a date and time of day.
+double serialFromDateTime(int year, int month, int day, int hour = 0, int minute = 0,
+                          int second = 0);
+
+// A 1904-system serial as a 1900-system one.
+double serialFrom1904(double serial);
+
+// "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" or "hh:mm:ss" of a 1900-system serial,
+// rounded to the second.
+std::string dateText(double serial, Cell::Kind kind);
+
+// Parses the three forms above back into a serial; false when the text is
+// none of them.
+bool serialFromText(const std::string& text, double& serial);
+
+// Whether a number format shows a date, a date and time, a time, or none of
+// these (Cell::Kind::Number). Built-in formats go by their number, custom
+// ones by their code.
+Cell::Kind dateKindOfBuiltinFormat(int id);
+Cell::Kind dateKindOfFormatCode(const std::string& code);
+
+}  // namespace exchange

@@ -1,0 +1,156 @@
+#include "exchange/workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QString>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "exchange/csv_reader.h"
+#include "exchange/csv_writer.h"
+#include "exchange/spreadsheet_dates.h"
+#include "exchange/xls_reader.h"
+#include "exchange/xls_writer_biff8.h"
+#include "exchange/xlsx_reader.h"
+#include "exchange/xlsx_writer.h"
+
+namespace exchange {
+
+namespace {
+
+const Cell kEmptyCell;
+
+std::string numberText(double value) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "INF" : "-INF");
+  if (value == 0) return "0";  // also -0
+  const double magnitude = std::fabs(value);
+  // Whole numbers up to 15 digits are written out in full: a telephone
+  // number stored as a number must read back as its digits.
+  if (value == std::floor(value) && magnitude < 1e15)
+    return QString::number(value, 'f', 0).toStdString();
+  const char format = (magnitude >= 1e-9 && magnitude < 1e21) ? 'f' : 'g';
+  return QString::number(value, format, QLocale::FloatingPointShortest).toStdString();
+}
+
+}  // namespace
+
+const Cell& Sheet::cell(int column, int row) const {
+  if (row < 1 || column < 1 || row > rowCount()) return kEmptyCell;
+  const std::vector<Cell>& cells = rows_[row - 1];
+  if (column > static_cast<int>(cells.size())) return kEmptyCell;
+  return cells[column - 1];
+}
+
+void Sheet::setCell(int column, int row, Cell cell) {
+  if (row < 1 || column < 1 || row > kMaxRows || column > kMaxColumns) return;
+  if (cell.kind == Cell::Kind::Empty) {
+    if (row <= rowCount() && column <= static_cast<int>(rows_[row - 1].size()))
+      rows_[row - 1][column - 1] = Cell();
+    return;
+  }
+  if (row > rowCount()) rows_.resize(row);
+  std::vector<Cell>& cells = rows_[row - 1];
+  if (column > static_cast<int>(cells.size())) cells.resize(column);
+  cells[column - 1] = std::move(cell);
+}
+
+Workbook Workbook::empty() {
+  Workbook book;
+  book.sheets.emplace_back("Sheet1");
+  return book;
+}
+
+FileType fileTypeOf(const std::string& path) {
+  const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+  if (suffix == "xls") return FileType::Xls;
+  if (suffix == "xlsx") return FileType::Xlsx;
+  if (suffix == "csv") return FileType::Csv;
+  return FileType::Unknown;
+}
+
+bool readWorkbookFile(const std::string& path, Workbook& book) {
+  if (!QFileInfo(QString::fromStdString(path)).isFile()) return false;
+  Workbook read;
+  bool ok = false;
+  switch (fileTypeOf(path)) {
+    case FileType::Xls: ok = readXls(path, read); break;
+    case FileType::Xlsx: ok = readXlsx(path, read); break;
+    case FileType::Csv: ok = readCsv(path, read); break;
+    case FileType::Unknown: break;
+  }
+  if (!ok) return false;
+  if (read.sheets.empty()) read.sheets.emplace_back("Sheet1");
+  read.activeSheet = 0;
+  book = std::move(read);
+  return true;
+}
+
+bool writeWorkbookFile(const std::string& path, const Workbook& book) {
+  const FileType type = fileTypeOf(path);
+  if (type == FileType::Unknown || book.sheets.empty()) return false;
+  const QString target = QString::fromStdString(path);
+  const QFileInfo info(target);
+  if (!info.dir().exists() || info.isDir()) return false;
+  // A temporary name in the target's folder, so the final rename stays on
+  // one file system and is atomic.
+  const QString temporary =
+      info.dir().filePath("." + info.completeBaseName() + ".saving." + info.suffix());
+  QFile::remove(temporary);
+  const std::string temporaryPath = temporary.toStdString();
+  bool ok = false;
+  switch (type) {
+    case FileType::Xls: ok = writeXls(temporaryPath, book); break;
+    case FileType::Xlsx: ok = writeXlsx(temporaryPath, book); break;
+    case FileType::Csv: ok = writeCsv(temporaryPath, book.sheets[book.activeSheet]); break;
+    case FileType::Unknown: break;
+  }
+  if (ok) {
+    // The new bytes reach the disk before the name points at them.
+    const int descriptor = ::open(temporaryPath.c_str(), O_RDONLY);
+    ok = descriptor >= 0 && ::fsync(descriptor) == 0;
+    if (descriptor >= 0) ::close(descriptor);
+  }
+  if (ok) ok = std::rename(temporaryPath.c_str(), path.c_str()) == 0;
+  if (!ok) QFile::remove(temporary);
+  return ok;
+}
+
+std::vector<std::string> sheetNames(const Workbook& book) {
+  std::vector<std::string> names;
+  QStringList taken;
+  for (size_t i = 0; i < book.sheets.size(); ++i) {
+    QString name = QString::fromStdString(book.sheets[i].name());
+    name.remove(QRegularExpression(R"([\[\]:*?/\\])"));
+    name = name.left(31).trimmed();
+    if (name.isEmpty()) name = QString("Sheet%1").arg(i + 1);
+    const QString base = name;
+    for (int n = 2; taken.contains(name, Qt::CaseInsensitive); ++n) {
+      const QString suffix = QString(" (%1)").arg(n);
+      name = base.left(31 - suffix.size()) + suffix;
+    }
+    taken << name;
+    names.push_back(name.toStdString());
+  }
+  return names;
+}
+
+std::string cellText(const Cell& cell) {
+  switch (cell.kind) {
+    case Cell::Kind::Empty: return std::string();
+    case Cell::Kind::Text: return cell.text;
+    case Cell::Kind::Number: return numberText(cell.number);
+    case Cell::Kind::Boolean: return cell.number != 0 ? "TRUE" : "FALSE";
+    case Cell::Kind::Date:
+    case Cell::Kind::DateTime:
+    case Cell::Kind::Time: return dateText(cell.number, cell.kind);
+  }
+  return std::string();
+}
+
+}  // namespace exchange

@@ -1,0 +1,351 @@
+#include "exchange/xlsx_reader.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QXmlStreamReader>
+#include <minizip/unzip.h>
+
+#include "exchange/spreadsheet_dates.h"
+
+namespace exchange {
+
+namespace {
+
+// The zip container, read with minizip: the zip library libxlsxwriter
+// itself loads. (QuaZip bundles its own minizip under the same symbol
+// names, and loading both into one process sends libxlsxwriter's zip calls
+// into QuaZip's copy.)
+class ZipArchive {
+ public:
+  explicit ZipArchive(const std::string& path) : zip_(unzOpen64(path.c_str())) {}
+  ~ZipArchive() {
+    if (zip_) unzClose(zip_);
+  }
+  ZipArchive(const ZipArchive&) = delete;
+  ZipArchive& operator=(const ZipArchive&) = delete;
+  bool isOpen() const { return zip_ != nullptr; }
+
+  // The whole entry; false when it is missing, too large or damaged.
+  bool read(const QString& name, QByteArray& bytes) {
+    if (!zip_ || name.isEmpty()) return false;
+    if (unzLocateFile(zip_, name.toUtf8().constData(), 2 /* any case */) != UNZ_OK) return false;
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+      return false;
+    // A part larger than this is not a customer list but a zip bomb.
+    constexpr ZPOS64_T kLargestPart = 1u << 30;
+    if (info.uncompressed_size > kLargestPart) return false;
+    if (unzOpenCurrentFile(zip_) != UNZ_OK) return false;
+    bytes.resize(static_cast<qsizetype>(info.uncompressed_size));
+    qsizetype filled = 0;
+    bool ok = true;
+    while (filled < bytes.size()) {
+      const int chunk = static_cast<int>(std::min<qsizetype>(bytes.size() - filled, 1 << 20));
+      const int got = unzReadCurrentFile(zip_, bytes.data() + filled, chunk);
+      if (got <= 0) {
+        ok = false;
+        break;
+      }
+      filled += got;
+    }
+    // Closing checks the CRC of everything read.
+    return unzCloseCurrentFile(zip_) == UNZ_OK && ok;
+  }
+
+ private:
+  unzFile zip_;
+};
+
+// A part name from a relationship target: absolute from the package root,
+// or relative to the folder of the part that holds the relationship.
+QString partName(const QString& folder, const QString& target) {
+  if (target.startsWith('/')) return target.mid(1);
+  QStringList parts = folder.isEmpty() ? QStringList() : folder.split('/');
+  for (const QString& piece : target.split('/')) {
+    if (piece == "..") {
+      if (!parts.isEmpty()) parts.removeLast();
+    } else if (piece != "." && !piece.isEmpty()) {
+      parts << piece;
+    }
+  }
+  return parts.join('/');
+}
+
+QString folderOf(const QString& part) {
+  const int slash = part.lastIndexOf('/');
+  return slash < 0 ? QString() : part.left(slash);
+}
+
+QString relationshipsOf(const QString& part) {
+  const QString folder = folderOf(part);
+  const QString name = part.mid(folder.isEmpty() ? 0 : folder.size() + 1);
+  return (folder.isEmpty() ? QString() : folder + "/") + "_rels/" + name + ".rels";
+}
+
+struct Relationship {
+  QString id, type, target;
+};
+
+// The relationships of one part, their targets as part names.
+std::vector<Relationship> readRelationships(ZipArchive& zip, const QString& part) {
+  std::vector<Relationship> relationships;
+  QByteArray bytes;
+  if (!zip.read(relationshipsOf(part), bytes)) return relationships;
+  QXmlStreamReader xml(bytes);
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement() || xml.name() != QLatin1String("Relationship")) continue;
+    const QXmlStreamAttributes attributes = xml.attributes();
+    relationships.push_back({attributes.value("Id").toString(),
+                             attributes.value("Type").toString(),
+                             partName(folderOf(part), attributes.value("Target").toString())});
+  }
+  return relationships;
+}
+
+QString targetOfType(const std::vector<Relationship>& relationships, QLatin1String typeEnd) {
+  for (const Relationship& relationship : relationships)
+    if (relationship.type.endsWith(typeEnd)) return relationship.target;
+  return QString();
+}
+
+// The text of an <si> or <is> element: its <t> texts, rich runs joined,
+// phonetic runs left out. The reader stands on the start element.
+QString readStringItem(QXmlStreamReader& xml) {
+  QString text;
+  int depth = 1;
+  while (depth > 0 && !xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement()) {
+      if (xml.name() == QLatin1String("t")) {
+        text += xml.readElementText();
+      } else if (xml.name() == QLatin1String("rPh") || xml.name() == QLatin1String("phoneticPr")) {
+        xml.skipCurrentElement();
+      } else {
+        ++depth;
+      }
+    } else if (xml.isEndElement()) {
+      --depth;
+    }
+  }
+  return text;
+}
+
+bool readSharedStrings(ZipArchive& zip, const QString& part, std::vector<std::string>& strings) {
+  QByteArray bytes;
+  if (part.isEmpty() || !zip.read(part, bytes)) return true;  // a book may have none
+  QXmlStreamReader xml(bytes);
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("si"))
+      strings.push_back(readStringItem(xml).toStdString());
+  }
+  return !xml.hasError();
+}
+
+// The kind (date, date-time, time or plain number) of each cell style.
+std::vector<Cell::Kind> readStyleKinds(ZipArchive& zip, const QString& part) {
+  std::vector<Cell::Kind> kinds;
+  QByteArray bytes;
+  if (part.isEmpty() || !zip.read(part, bytes)) return kinds;
+  QHash<int, Cell::Kind> customFormats;
+  QXmlStreamReader xml(bytes);
+  bool inCellXfs = false;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement()) {
+      const QXmlStreamAttributes attributes = xml.attributes();
+      if (xml.name() == QLatin1String("numFmt")) {
+        customFormats.insert(
+            attributes.value("numFmtId").toInt(),
+            dateKindOfFormatCode(attributes.value("formatCode").toString().toStdString()));
+      } else if (xml.name() == QLatin1String("cellXfs")) {
+        inCellXfs = true;
+      } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+        const int id = attributes.value("numFmtId").toInt();
+        kinds.push_back(customFormats.contains(id) ? customFormats.value(id)
+                                                   : dateKindOfBuiltinFormat(id));
+      }
+    } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
+      inCellXfs = false;
+    }
+  }
+  return kinds;
+}
+
+// "BC12" -> column 55, row 12. False when the reference is not one.
+bool parseReference(QStringView reference, int& column, int& row) {
+  int letters = 0, number = 0, i = 0;
+  for (; i < reference.size() && reference[i].isLetter(); ++i)
+    letters = letters * 26 + (reference[i].toUpper().unicode() - 'A' + 1);
+  if (i == 0 || i == reference.size()) return false;
+  for (; i < reference.size(); ++i) {
+    if (!reference[i].isDigit()) return false;
+    number = number * 10 + reference[i].digitValue();
+    if (number > kMaxRows) return false;
+  }
+  column = letters;
+  row = number;
+  return true;
+}
+
+struct BookContext {
+  std::vector<std::string> sharedStrings;
+  std::vector<Cell::Kind> styleKinds;
+  bool date1904 = false;
+};
+
+// Reads one <c> element; the reader stands on its start.
+Cell readCell(QXmlStreamReader& xml, const BookContext& context) {
+  const QXmlStreamAttributes attributes = xml.attributes();
+  const QString type = attributes.value("t").toString();
+  const int style = attributes.value("s").toInt();
+  QString value;
+  QString inlineText;
+  bool hasInline = false;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isEndElement() && xml.name() == QLatin1String("c")) break;
+    if (!xml.isStartElement()) continue;
+    if (xml.name() == QLatin1String("v")) {
+      value = xml.readElementText();
+    } else if (xml.name() == QLatin1String("is")) {
+      inlineText = readStringItem(xml);
+      hasInline = true;
+    } else {
+      xml.skipCurrentElement();  // formulas and extensions
+    }
+  }
+  Cell cell;
+  if (type == QLatin1String("s")) {
+    bool ok = false;
+    const unsigned index = value.toUInt(&ok);
+    if (ok && index < context.sharedStrings.size() && !context.sharedStrings[index].empty()) {
+      cell.kind = Cell::Kind::Text;
+      cell.text = context.sharedStrings[index];
+    }
+  } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str") ||
+             type == QLatin1String("e")) {
+    const QString text = hasInline ? inlineText : value;
+    if (!text.isEmpty()) {
+      cell.kind = Cell::Kind::Text;
+      cell.text = text.toStdString();
+    }
+  } else if (type == QLatin1String("b")) {
+    if (!value.isEmpty()) {
+      cell.kind = Cell::Kind::Boolean;
+      cell.number = value.trimmed() == QLatin1String("1") ? 1 : 0;
+    }
+  } else if (type == QLatin1String("d")) {
+    QDateTime moment = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+    if (!moment.isValid()) moment = QDateTime(QDate::fromString(value.trimmed(), Qt::ISODate), QTime(0, 0));
+    if (moment.isValid()) {
+      const QDate date = moment.date();
+      const QTime time = moment.time();
+      cell.number = serialFromDateTime(date.year(), date.month(), date.day(), time.hour(),
+                                       time.minute(), time.second());
+      cell.kind = time == QTime(0, 0) ? Cell::Kind::Date : Cell::Kind::DateTime;
+    }
+  } else if (!value.isEmpty()) {
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    if (ok) {
+      cell.number = number;
+      cell.kind = style >= 0 && style < static_cast<int>(context.styleKinds.size())
+                      ? context.styleKinds[style]
+                      : Cell::Kind::Number;
+      if (cell.kind != Cell::Kind::Number && context.date1904)
+        cell.number = serialFrom1904(cell.number);
+    } else {
+      cell.kind = Cell::Kind::Text;
+      cell.text = value.toStdString();
+    }
+  }
+  return cell;
+}
+
+bool readWorksheet(const QByteArray& bytes, const BookContext& context, Sheet& sheet) {
+  QXmlStreamReader xml(bytes);
+  int row = 0, column = 0;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement()) continue;
+    if (xml.name() == QLatin1String("row")) {
+      bool ok = false;
+      const int number = xml.attributes().value("r").toInt(&ok);
+      row = ok && number > 0 ? number : row + 1;
+      column = 0;
+    } else if (xml.name() == QLatin1String("c")) {
+      int referenceColumn = 0, referenceRow = 0;
+      if (parseReference(xml.attributes().value("r"), referenceColumn, referenceRow)) {
+        column = referenceColumn;
+        row = referenceRow;
+      } else {
+        ++column;
+      }
+      Cell cell = readCell(xml, context);
+      if (cell.kind != Cell::Kind::Empty) sheet.setCell(column, row, std::move(cell));
+    }
+  }
+  return !xml.hasError();
+}
+
+}  // namespace
+
+bool readXlsx(const std::string& path, Workbook& book) {
+  ZipArchive zip(path);
+  if (!zip.isOpen()) return false;
+
+  QString workbookPart =
+      targetOfType(readRelationships(zip, QString()), QLatin1String("/officeDocument"));
+  if (workbookPart.isEmpty()) workbookPart = "xl/workbook.xml";
+  QByteArray workbookBytes;
+  if (!zip.read(workbookPart, workbookBytes)) return false;
+
+  const std::vector<Relationship> relationships = readRelationships(zip, workbookPart);
+  QHash<QString, QString> targets;
+  for (const Relationship& relationship : relationships)
+    targets.insert(relationship.id, relationship.target);
+  BookContext context;
+  const QString sharedStringsPart = targetOfType(relationships, QLatin1String("/sharedStrings"));
+  const QString stylesPart = targetOfType(relationships, QLatin1String("/styles"));
+  if (!readSharedStrings(zip, sharedStringsPart, context.sharedStrings)) return false;
+  context.styleKinds = readStyleKinds(zip, stylesPart);
+
+  // The sheets in their workbook order.
+  struct SheetEntry {
+    QString name, part;
+  };
+  std::vector<SheetEntry> entries;
+  QXmlStreamReader xml(workbookBytes);
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement()) continue;
+    const QXmlStreamAttributes attributes = xml.attributes();
+    if (xml.name() == QLatin1String("workbookPr")) {
+      const QStringView flag = attributes.value("date1904");
+      context.date1904 = flag == QLatin1String("1") || flag == QLatin1String("true");
+    } else if (xml.name() == QLatin1String("sheet")) {
+      QString id;
+      for (const QXmlStreamAttribute& attribute : attributes)
+        if (attribute.name() == QLatin1String("id") && !attribute.namespaceUri().isEmpty())
+          id = attribute.value().toString();
+      entries.push_back({attributes.value("name").toString(), targets.value(id)});
+    }
+  }
+  if (xml.hasError()) return false;
+
+  book.sheets.clear();
+  for (const SheetEntry& entry : entries) {
+    Sheet sheet(entry.name.toStdString());
+    QByteArray bytes;
+    if (!entry.part.isEmpty() && zip.read(entry.part, bytes)) {
+      if (!readWorksheet(bytes, context, sheet)) return false;
+    }
+    // a chart sheet or a missing part is an empty sheet
+    book.sheets.push_back(std::move(sheet));
+  }
+  return !book.sheets.empty();
+}
+
+}  // namespace exchange

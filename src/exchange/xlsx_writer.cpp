@@ -1,0 +1,69 @@
+#include "exchange/xlsx_writer.h"
+
+#include <xlsxwriter.h>
+
+namespace exchange {
+
+bool writeXlsx(const std::string& path, const Workbook& book) {
+  // Rows are written in order, so the library may stream them to disk
+  // instead of holding the whole book.
+  lxw_workbook_options options = {};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
+  if (!workbook) return false;
+
+  lxw_format* date = workbook_add_format(workbook);
+  format_set_num_format(date, "yyyy-mm-dd");
+  lxw_format* dateTime = workbook_add_format(workbook);
+  format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
+  lxw_format* time = workbook_add_format(workbook);
+  format_set_num_format(time, "hh:mm:ss");
+
+  bool ok = true;
+  const std::vector<std::string> names = sheetNames(book);
+  for (size_t i = 0; ok && i < book.sheets.size(); ++i) {
+    const Sheet& sheet = book.sheets[i];
+    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, names[i].c_str());
+    if (!worksheet) {
+      ok = false;
+      break;
+    }
+    if (static_cast<int>(i) == book.activeSheet) worksheet_activate(worksheet);
+    for (int row = 1; ok && row <= sheet.rowCount(); ++row) {
+      const std::vector<Cell>& cells = sheet.row(row);
+      for (size_t column = 0; ok && column < cells.size(); ++column) {
+        const Cell& cell = cells[column];
+        const lxw_row_t r = static_cast<lxw_row_t>(row - 1);
+        const lxw_col_t c = static_cast<lxw_col_t>(column);
+        lxw_error result = LXW_NO_ERROR;
+        switch (cell.kind) {
+          case Cell::Kind::Empty: break;
+          case Cell::Kind::Text:
+            result = worksheet_write_string(worksheet, r, c, cell.text.c_str(), nullptr);
+            break;
+          case Cell::Kind::Number:
+            result = worksheet_write_number(worksheet, r, c, cell.number, nullptr);
+            break;
+          case Cell::Kind::Boolean:
+            result = worksheet_write_boolean(worksheet, r, c, cell.number != 0, nullptr);
+            break;
+          case Cell::Kind::Date:
+            result = worksheet_write_number(worksheet, r, c, cell.number, date);
+            break;
+          case Cell::Kind::DateTime:
+            result = worksheet_write_number(worksheet, r, c, cell.number, dateTime);
+            break;
+          case Cell::Kind::Time:
+            result = worksheet_write_number(worksheet, r, c, cell.number, time);
+            break;
+        }
+        ok = result == LXW_NO_ERROR;
+      }
+    }
+  }
+  // Closing writes the file; it also frees the book when writing failed.
+  const lxw_error closed = workbook_close(workbook);
+  return ok && closed == LXW_NO_ERROR;
+}
+
+}  // namespace exchange

@@ -1,0 +1,318 @@
+// TVortlExcel against real files: what it writes is read back by xlrd and
+// openpyxl, and what xlwt, openpyxl and hand-made text files hold is read
+// by it.
+#include "exchange/vortl_excel.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "biff5_fixture.h"
+#include "platform/text.h"
+#include "python_spreadsheets.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::string gb(const char* utf8) { return platform::utf8ToNarrow(utf8); }
+
+QString ui(const char* utf8) { return QString::fromUtf8(utf8); }
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+std::string readBytes(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return std::string();
+  return file.readAll().toStdString();
+}
+
+QStringList folderEntries(const std::string& path) {
+  return QDir(QString::fromStdString(path))
+      .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Titles and customers as the export writes them, Chinese included, an
+// empty field in the middle and a telephone number of digits.
+void fillCustomers(TVortlExcel& excel) {
+  const char* titles[] = {"公司名称", "地址一", "地址二", "地址三", "联络人", "电话",
+                          "手提",     "传真",   "备注",   "电邮",   "网址"};
+  for (int column = 1; column <= 11; ++column) excel.setCell(column, 1, gb(titles[column - 1]));
+  excel.setCell(1, 2, gb("香港贸易有限公司"));
+  excel.setCell(2, 2, gb("九龙道 1 号, 3 楼"));
+  excel.setCell(5, 2, gb("陈大文"));
+  excel.setCell(6, 2, "12345678");
+  excel.setCell(9, 2, gb("说 \"你好\"\n第二行"));
+  excel.setCell(10, 2, "chan@example.com");
+  excel.setCell(1, 3, "Second Ltd");
+}
+
+}  // namespace
+
+// A .xls and a .xlsx written by TVortlExcel, read by xlrd and openpyxl.
+TEST(VortlExcel, WrittenWorkbooksReadByIndependentReaders) {
+  for (const char* extension : {".xls", ".xlsx", ".XLS"}) {
+    TempFolder folder;
+    const std::string path = folder.file(std::string("customers") + extension);
+    {
+      TVortlExcel excel(path);  // does not exist: a new workbook
+      ASSERT_TRUE(excel.workbookOpen());
+      fillCustomers(excel);
+      excel.saveWorkbook(path);
+    }
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{QString("customers") + extension})
+        << "no temporary file is left behind";
+    const QJsonObject book = dumpWithPython(path);
+    EXPECT_EQ(dumpedCell(book, 1, 1, 1).toString(), ui("公司名称")) << extension;
+    EXPECT_EQ(dumpedCell(book, 1, 11, 1).toString(), ui("网址"));
+    EXPECT_EQ(dumpedCell(book, 1, 1, 2).toString(), ui("香港贸易有限公司"));
+    EXPECT_EQ(dumpedCell(book, 1, 2, 2).toString(), ui("九龙道 1 号, 3 楼"));
+    EXPECT_TRUE(dumpedCell(book, 1, 3, 2).isNull()) << "an empty field stays empty";
+    EXPECT_EQ(dumpedCell(book, 1, 6, 2).toString(), "12345678") << "stored as the text it was";
+    EXPECT_EQ(dumpedCell(book, 1, 9, 2).toString(), ui("说 \"你好\"\n第二行"));
+    EXPECT_EQ(dumpedCell(book, 1, 10, 2).toString(), "chan@example.com");
+    EXPECT_EQ(dumpedCell(book, 1, 1, 3).toString(), "Second Ltd");
+
+    // and by TVortlExcel itself
+    TVortlExcel again(path);
+    EXPECT_EQ(again.getCell(1, 2), gb("香港贸易有限公司"));
+    EXPECT_EQ(again.getCell(9, 2), gb("说 \"你好\"\n第二行"));
+    EXPECT_EQ(again.getCell(3, 2), "");
+    EXPECT_EQ(again.getCell(1, 4), "");
+  }
+}
+
+// Many distinct strings and one longer than a BIFF record: the shared
+// string table must continue correctly across records.
+TEST(VortlExcel, LargeXlsStringTableSurvives) {
+  TempFolder folder;
+  const std::string path = folder.file("large.xls");
+  std::string longText;
+  for (int i = 0; i < 6000; ++i) longText += gb(i % 2 ? "长" : "文");
+  {
+    TVortlExcel excel(path);
+    for (int row = 1; row <= 2000; ++row) {
+      excel.setCell(1, row, gb("客户") + std::to_string(row));
+      excel.setCell(2, row, "repeated");
+    }
+    excel.setCell(3, 7, longText);
+    excel.saveWorkbook(path);
+  }
+  const QJsonObject book = dumpWithPython(path);
+  EXPECT_EQ(dumpedCell(book, 1, 1, 1).toString(), ui("客户1"));
+  EXPECT_EQ(dumpedCell(book, 1, 1, 1999).toString(), ui("客户1999"));
+  EXPECT_EQ(dumpedCell(book, 1, 2, 2000).toString(), "repeated");
+  EXPECT_EQ(dumpedCell(book, 1, 3, 7).toString(), platform::toUi(longText));
+  TVortlExcel again(path);
+  EXPECT_EQ(again.getCell(3, 7), longText);
+  EXPECT_EQ(again.getCell(1, 2000), gb("客户2000"));
+}
+
+// Files written by xlwt and openpyxl: strings, a whole number, a decimal,
+// an empty cell, a date, a date and time, a boolean, and a second sheet.
+TEST(VortlExcel, ReadsWorkbooksOfOtherWriters) {
+  QJsonObject book = jsonBook(
+      "客户", QJsonArray{QJsonArray{ui("公司名称"), "Name", QJsonValue(), "last"},
+                         QJsonArray{12345678, 0.1, QJsonValue(), jsonDate("2024-01-15"), true,
+                                    -3.25, jsonDate("2023-07-01 08:30:00"), ui("「引号」,逗号")}});
+  QJsonArray sheets = book["sheets"].toArray();
+  sheets.append(QJsonObject{{"name", "Other"}, {"rows", QJsonArray{QJsonArray{"second sheet"}}}});
+  book["sheets"] = sheets;
+  for (const char* extension : {".xls", ".xlsx"}) {
+    TempFolder folder;
+    const std::string path = folder.file(std::string("input") + extension);
+    ASSERT_TRUE(writeWithPython(path, book));
+    TVortlExcel excel(path);
+    EXPECT_EQ(excel.getCell(1, 1), gb("公司名称")) << extension;
+    EXPECT_EQ(excel.getCell(2, 1), "Name");
+    EXPECT_EQ(excel.getCell(3, 1), "");
+    EXPECT_EQ(excel.getCell(4, 1), "last");
+    EXPECT_EQ(excel.getCell(1, 2), "12345678");
+    EXPECT_EQ(excel.getCell(2, 2), "0.1");
+    EXPECT_EQ(excel.getCell(3, 2), "");
+    EXPECT_EQ(excel.getCell(4, 2), "2024-01-15");
+    EXPECT_EQ(excel.getCell(5, 2), "TRUE");
+    EXPECT_EQ(excel.getCell(6, 2), "-3.25");
+    EXPECT_EQ(excel.getCell(7, 2), "2023-07-01 08:30:00");
+    EXPECT_EQ(excel.getCell(8, 2), gb("「引号」,逗号"));
+    EXPECT_EQ(excel.getCell(1, 3), "");
+    excel.selectSheet(2);
+    EXPECT_EQ(excel.getCell(1, 1), "second sheet");
+    excel.selectSheet(3);  // no such sheet: stays on the second
+    EXPECT_EQ(excel.getCell(1, 1), "second sheet");
+  }
+}
+
+// Opening a book and saving it in the other format keeps numbers, dates
+// and booleans what they were.
+TEST(VortlExcel, SavingKeepsCellTypes) {
+  TempFolder folder;
+  const QJsonObject book = jsonBook(
+      "Data", QJsonArray{QJsonArray{12345678, 0.1, jsonDate("2024-01-15"), false, "text"}});
+  const struct {
+    const char* from;
+    const char* to;
+  } pairs[] = {{"a.xlsx", "b.xls"}, {"c.xls", "d.xlsx"}};
+  for (const auto& pair : pairs) {
+    ASSERT_TRUE(writeWithPython(folder.file(pair.from), book));
+    {
+      TVortlExcel excel(folder.file(pair.from));
+      excel.saveWorkbook(folder.file(pair.to));
+    }
+    const QJsonObject saved = dumpWithPython(folder.file(pair.to));
+    EXPECT_EQ(dumpedCell(saved, 1, 1, 1).toDouble(), 12345678) << pair.to;
+    EXPECT_EQ(dumpedCell(saved, 1, 2, 1).toDouble(), 0.1);
+    EXPECT_EQ(dumpedCell(saved, 1, 3, 1).toObject()["date"].toString(), "2024-01-15");
+    EXPECT_EQ(dumpedCell(saved, 1, 4, 1), QJsonValue(false));
+    EXPECT_EQ(dumpedCell(saved, 1, 5, 1).toString(), "text");
+    EXPECT_EQ(saved["sheets"].toArray()[0].toObject()["name"].toString(), "Data");
+  }
+}
+
+TEST(VortlExcel, ReadsBiff5WithItsCodePage) {
+  TempFolder folder;
+  const std::string path = folder.file("old.xls");
+  ASSERT_TRUE(writeBiff5Fixture(path, gb("旧公司"), gb("地址"), 12345678));
+  TVortlExcel excel(path);
+  EXPECT_EQ(excel.getCell(1, 1), gb("旧公司"));
+  EXPECT_EQ(excel.getCell(2, 1), gb("地址"));
+  EXPECT_EQ(excel.getCell(1, 2), "12345678");
+  EXPECT_EQ(excel.getCell(2, 2), "");
+  EXPECT_EQ(excel.getCell(3, 2), "end");
+}
+
+// Comma-separated files in GB18030, in UTF-8 with and without a byte-order
+// mark; quotes, commas and line breaks inside fields.
+TEST(VortlExcel, ReadsCsvInEitherEncoding) {
+  const std::string utf8 =
+      "公司名称,电话,备注\r\n\"陈氏, 有限公司\",12345678,\"说 \"\"好\"\"\r\n第二行\"\r\n,,\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"gb.csv", platform::utf8ToNarrow(utf8)},
+      {"bom.csv", "\xEF\xBB\xBF" + utf8},
+      {"plain.CSV", utf8},
+  };
+  for (const auto& file : files) {
+    TempFolder folder;
+    writeBytes(folder.file(file.name), file.bytes);
+    TVortlExcel excel(folder.file(file.name));
+    EXPECT_EQ(excel.getCell(1, 1), gb("公司名称")) << file.name;
+    EXPECT_EQ(excel.getCell(3, 1), gb("备注"));
+    EXPECT_EQ(excel.getCell(1, 2), gb("陈氏, 有限公司"));
+    EXPECT_EQ(excel.getCell(2, 2), "12345678");
+    EXPECT_EQ(excel.getCell(3, 2), gb("说 \"好\"\n第二行"));
+    EXPECT_EQ(excel.getCell(1, 3), "");
+    EXPECT_EQ(excel.getCell(1, 4), "");
+  }
+}
+
+TEST(VortlExcel, WritesCsvAsGb18030) {
+  TempFolder folder;
+  const std::string path = folder.file("out.csv");
+  {
+    TVortlExcel excel(path);
+    excel.setCell(1, 1, gb("公司名称"));
+    excel.setCell(2, 1, gb("电话"));
+    excel.setCell(1, 2, gb("陈氏, 有限公司"));
+    excel.setCell(2, 2, "12345678");
+    excel.setCell(3, 2, gb("说 \"好\""));
+    excel.saveWorkbook(path);
+  }
+  EXPECT_EQ(readBytes(path),
+            gb("公司名称,电话\r\n\"陈氏, 有限公司\",12345678,\"说 \"\"好\"\"\"\r\n"));
+  TVortlExcel again(path);
+  EXPECT_EQ(again.getCell(3, 2), gb("说 \"好\""));
+}
+
+// A file that is missing, empty or not what its name says gives a new,
+// empty workbook that can be filled and saved.
+TEST(VortlExcel, UnreadableFilesGiveANewWorkbook) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool create;
+  } files[] = {
+      {"missing.xls", "", false},
+      {"empty.xls", "", true},
+      {"garbage.xls", std::string(5000, 'x'), true},
+      {"garbage.xlsx", "PK\x03\x04 not really a zip archive", true},
+      {"wrong.xlsx", "name,phone\r\n", true},
+      {"notes.txt", "a,b\r\n", true},
+  };
+  for (const auto& file : files) {
+    TempFolder folder;
+    const std::string path = folder.file(file.name);
+    if (file.create) writeBytes(path, file.bytes);
+    TVortlExcel excel(path);
+    EXPECT_TRUE(excel.workbookOpen()) << file.name;
+    EXPECT_EQ(excel.getCell(1, 1), "") << file.name;
+    excel.setCell(1, 1, "new");
+    excel.saveWorkbook(folder.file("saved.xlsx"));
+    EXPECT_EQ(TVortlExcel(folder.file("saved.xlsx")).getCell(1, 1), "new") << file.name;
+    if (file.create) EXPECT_EQ(readBytes(path), file.bytes) << "the unreadable file is untouched";
+  }
+}
+
+// A save that cannot complete leaves the old file as it was and no
+// temporary file behind.
+TEST(VortlExcel, FailedSaveKeepsTheOldFile) {
+  TempFolder folder;
+  const std::string path = folder.file("kept.xls");
+  writeBytes(path, "old contents");
+  {
+    // more rows than a .xls sheet holds: refused, not cut
+    TVortlExcel excel("");
+    for (int row = 1; row <= 65537; row += 512) excel.setCell(1, row, "x");
+    excel.setCell(1, 65537, "one too many");
+    excel.saveWorkbook(path);
+    // a folder that does not exist, and a type we cannot write
+    excel.saveWorkbook(folder.file("no/such/folder.xlsx"));
+    excel.saveWorkbook(folder.file("notes.txt"));
+  }
+  EXPECT_EQ(readBytes(path), "old contents");
+  EXPECT_EQ(folderEntries(folder.path()), QStringList{"kept.xls"});
+
+  // a save that works replaces it
+  TVortlExcel excel(path);
+  excel.setCell(2, 3, "replaced");
+  excel.saveWorkbook(path);
+  EXPECT_EQ(TVortlExcel(path).getCell(2, 3), "replaced");
+  EXPECT_EQ(folderEntries(folder.path()), QStringList{"kept.xls"});
+}
+
+TEST(VortlExcel, ChineseFileNamesAndLifecycle) {
+  TempFolder folder;
+  const std::string narrowPath = platform::utf8ToNarrow(folder.file("客户资料.xlsx"));
+  TVortlExcel excel(narrowPath);
+  excel.setVisible(false);
+  excel.setCell(1, 1, gb("名"));
+  excel.setCell(1, 1, "");  // an empty text empties the cell
+  excel.setCell(2, 1, gb("名"));
+  excel.setCell(0, 1, "ignored");
+  excel.setCell(1, -1, "ignored");
+  EXPECT_EQ(excel.getCell(0, 1), "");
+  excel.saveWorkbook(narrowPath);
+  EXPECT_TRUE(QFile::exists(QString::fromUtf8(folder.file("客户资料.xlsx").c_str())));
+  const QJsonObject book = dumpWithPython(folder.file("客户资料.xlsx"));
+  EXPECT_TRUE(dumpedCell(book, 1, 1, 1).isNull());
+  EXPECT_EQ(dumpedCell(book, 1, 2, 1).toString(), ui("名"));
+
+  excel.openWorkbook();  // back from the file just saved
+  EXPECT_EQ(excel.getCell(2, 1), gb("名"));
+  excel.closeWorkbook();
+  EXPECT_FALSE(excel.workbookOpen());
+  EXPECT_EQ(excel.getCell(2, 1), "");
+  excel.newWorkbook();
+  EXPECT_TRUE(excel.workbookOpen());
+  EXPECT_EQ(excel.getCell(2, 1), "");
+  excel.shutDown();
+  EXPECT_FALSE(excel.workbookOpen());
+  excel.setCell(1, 1, "after");
+  EXPECT_EQ(excel.getCell(1, 1), "");
+  excel.shutDown();  // twice is harmless
+}
