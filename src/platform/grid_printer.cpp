@@ -60,20 +60,22 @@ double GridPrinter::print(double x, double y, Unit unit) {
   QPen savedPen = canvas_.pen();
   int fixed = std::min(grid_->fixedRows(), grid_->rowCount());
   for (int row = 0; row < fixed; ++row) y = drawRow(row, x, y);
-  bool rowOnPage = false;  // a row taller than a page still goes somewhere
+  // A page just begun takes at least one row, however tall, so the layout
+  // always moves on; any other page breaks before a row that does not fit.
+  bool freshPage = false;
   for (int row = fixed; row < grid_->rowCount(); ++row) {
     double limit = document.pageHeight(Unit::Pixels) - toPixels(document.margins().bottom, Unit::Millimeters) - cutOff_;
-    if (rowOnPage && y + grid_->rowHeight(row) > limit) {
+    if (!freshPage && y + grid_->rowHeight(row) > limit) {
       document.newPage();
       if (onNewPage_) onNewPage_();
       y = toPixels(document.margins().top, Unit::Millimeters);
       if (fixedRowPerPage_) {
         for (int fixedRow = 0; fixedRow < fixed; ++fixedRow) y = drawRow(fixedRow, x, y);
       }
-      rowOnPage = false;
+      freshPage = true;
     }
     y = drawRow(row, x, y);
-    rowOnPage = true;
+    freshPage = false;
   }
   canvas_.setFont(savedFont);
   canvas_.setPen(savedPen);
