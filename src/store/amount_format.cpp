@@ -99,8 +99,8 @@ double parseAmount(const std::string& text) {
   if (i != body.size()) throw notANumber;
 
   double value = 0;
-  // from_chars takes no "+" before an exponent's digits either way, and
-  // reads with the C point whatever the locale.
+  // from_chars takes no leading "+" (hence the sign taken off above) and
+  // reads with the C point whatever locale the application set.
   auto result = std::from_chars(body.data(), body.data() + body.size(), value);
   if (result.ec != std::errc() || result.ptr != body.data() + body.size())
     throw std::invalid_argument("'" + text + "' is out of range for an amount");
