@@ -12,6 +12,8 @@ packages=(
   libsqlite3-dev zlib1g-dev libjpeg62-turbo-dev
   # e-mail
   libcurl4-openssl-dev libgmime-3.0-dev libc-ares-dev
+  # password hashing (PBKDF2)
+  libssl-dev
   # scanning (SANE is loaded at run time)
   libsane-dev libsane1
   # spreadsheets
