@@ -1,0 +1,156 @@
+// TBackupFile packs a list of files into one compressed archive, split over
+// several volumes when a size limit is set, and unpacks such archives. It
+// knows nothing of the database; the backup window and brisko-archive use
+// it. See archive_format.h for the bytes of an archive.
+//
+// Paths are passed to the operating system as they are, and names are
+// stored in the archive as those same bytes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace backup {
+class ArchiveReader;
+class BackupRun;
+class RestoreRun;
+}  // namespace backup
+
+enum TBackupMode { bmAll, bmIncremental };
+enum TCompressionLevel { clFastest, clNone, clDefault, clMax };
+enum TRestoreMode { rmAll, rmNoOverwrite, rmNewer, rmExisting, rmExistingNewer };
+
+// Error codes, reported through OnError or the default error report.
+enum TBackupError {
+  beNone = 0,
+  beCannotReadFile = 1,
+  beOverwritingFailed = 2,
+  beCannotReadArchive = 3,
+  beCannotWriteArchive = 4,
+  beInvalidArchive = 5,
+  beCompression = 6,
+  beFileIdList = 7,
+};
+
+class TBackupFile {
+ public:
+  using ProgressEvent = std::function<void(TBackupFile& sender, const std::string& filename,
+                                           int percent, bool& Continue)>;
+  using NeedDiskEvent = std::function<void(TBackupFile& sender, uint16_t diskId, bool& Continue)>;
+  using RestoreFileEvent = std::function<void(TBackupFile& sender, std::string& filename,
+                                              int32_t FA, bool& DoRestore)>;
+  using FileRestoredEvent =
+      std::function<void(TBackupFile& sender, std::string& filename, std::FILE* stream)>;
+  using ErrorEvent =
+      std::function<void(TBackupFile& sender, int error, const std::string& errString)>;
+
+  // The archive name by which the stream operations mean the caller's stream.
+  static const char streamName[];
+  static std::string errorText(int error);
+
+  // Settings.
+  std::string Version() const { return "5.10"; }
+  void setVersion(const std::string&) {}
+  const std::string& BackupTitle() const { return backupTitle_; }
+  void setBackupTitle(const std::string& title) { backupTitle_ = title; }
+  TBackupMode BackupMode() const { return backupMode_; }
+  void setBackupMode(TBackupMode mode);
+  TCompressionLevel CompressionLevel() const { return compressionLevel_; }
+  void setCompressionLevel(TCompressionLevel level) { compressionLevel_ = level; }
+  TRestoreMode RestoreMode() const { return restoreMode_; }
+  void setRestoreMode(TRestoreMode mode) { restoreMode_ = mode; }
+  int32_t MaxSize() const { return maxSize_; }
+  void setMaxSize(int32_t bytes) { maxSize_ = bytes; }
+  bool SetArchiveFlag() const { return setArchiveFlag_; }
+  void setSetArchiveFlag(bool clear) { setArchiveFlag_ = clear; }
+  bool RestoreFullPath() const { return restoreFullPath_; }
+  void setRestoreFullPath(bool keep) { restoreFullPath_ = keep; }
+  bool SaveFileID() const { return saveFileID_; }
+  void setSaveFileID(bool save) { saveFileID_ = save; }
+
+  // Events.
+  ProgressEvent OnProgress;
+  NeedDiskEvent OnNeedDisk;
+  RestoreFileEvent OnRestoreFile;
+  FileRestoredEvent OnFileRestored;
+  ErrorEvent OnError;
+
+  // What the component does without OnNeedDisk or OnError: the owner shows
+  // the question (OK/Cancel, true for OK) or the error text its own way;
+  // the backup window as dialogs, brisko-archive on the terminal. Without
+  // them the question is answered Cancel and the error goes to stderr.
+  std::function<bool(const std::string& question)> defaultQuestion;
+  std::function<void(const std::string& message)> defaultErrorReport;
+
+  // Called between blocks so that the owner's window stays responsive and a
+  // Stop can arrive (for example QCoreApplication::processEvents).
+  std::function<void()> processMessages;
+
+  // Threads that deflate blocks; 0 means one per processor. The archive's
+  // bytes do not depend on it.
+  void setThreads(int threads) { threads_ = threads; }
+
+  // Operations.
+  bool Backup(const std::vector<std::string>& fileList, const std::string& archiveName);
+  bool BackupToStream(const std::vector<std::string>& fileList, std::ostream& stream);
+  bool Restore(const std::string& archiveName, const std::string& destination);
+  bool RestoreFromStream(std::istream& stream, const std::string& destination);
+  bool GetArchiveTitle(const std::string& archiveName, std::vector<std::string>* fileIdList,
+                       std::string& title);
+  bool GetArchiveTitleFromStream(std::istream& stream, std::vector<std::string>* fileIdList,
+                                 std::string& title);
+  int CompressionRate() const;
+  bool Busy() const { return busy_; }
+  void Stop() { continue_ = false; }
+
+  // Run-time state of the last operation.
+  int LastError() const { return lastError_; }
+  uint32_t TotalSize() const { return totalSize_; }
+  int32_t FileCount() const { return fileCount_; }
+  int FilesProcessed() const { return filesProcessed_; }
+  int64_t BytesProcessed() const { return bytesProcessed_; }
+  int64_t ArchiveBytesWritten() const { return archiveBytes_; }
+  const std::string& CurrentFile() const { return currentFile_; }
+
+ private:
+  friend class backup::BackupRun;
+  friend class backup::RestoreRun;
+
+  bool start();
+  void finish();
+  // Records an error and stops the operation; the last one is reported
+  // when the operation ends.
+  void fail(int error);
+  void reportError();
+  void progress(const std::string& filename, int64_t done, int64_t total);
+  bool askForDisk(int disk);
+  bool readTitle(backup::ArchiveReader& reader, std::vector<std::string>* fileIdList,
+                 std::string& title);
+
+  std::string backupTitle_;
+  TBackupMode backupMode_ = bmAll;
+  TCompressionLevel compressionLevel_ = clDefault;
+  TRestoreMode restoreMode_ = rmAll;
+  int32_t maxSize_ = 0;
+  bool setArchiveFlag_ = false;
+  bool restoreFullPath_ = false;
+  bool saveFileID_ = false;
+  int threads_ = 0;
+
+  std::atomic<bool> continue_{true};
+  bool busy_ = false;
+  int lastError_ = 0;
+  uint32_t totalSize_ = 0;
+  int64_t fullTotalSize_ = 0;
+  int32_t fileCount_ = 0;
+  int filesProcessed_ = 0;
+  int64_t bytesProcessed_ = 0;
+  int64_t archiveBytes_ = 0;
+  std::string currentFile_;
+};

@@ -1,0 +1,228 @@
+// One run of TBackupFile::Backup or BackupToStream.
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "backup/archive_format.h"
+#include "backup/archive_writer.h"
+#include "backup/backup_file.h"
+#include "backup/block_pipeline.h"
+#include "backup/dos_time.h"
+#include "backup/file_list.h"
+
+namespace backup {
+
+class BackupRun {
+ public:
+  BackupRun(TBackupFile& owner, ArchiveWriter& writer, const std::string& archiveName)
+      : owner_(owner), writer_(writer), archiveName_(archiveName) {}
+  ~BackupRun() {
+    if (!fileIdPath_.empty()) ::unlink(fileIdPath_.c_str());
+  }
+
+  bool run(const std::vector<std::string>& fileList);
+
+ private:
+  struct Item {
+    std::string path;        // where the bytes are read
+    std::string storedName;  // the name in the archive
+  };
+
+  bool going() const { return owner_.continue_; }
+  bool check(bool written, int error) {
+    if (!written && going()) owner_.fail(error);
+    return written && going();
+  }
+  bool writeFileIdList(const std::vector<std::string>& files);
+  bool packFile(const Item& item, BlockPipeline& pipeline);
+  bool nextVolume();
+
+  TBackupFile& owner_;
+  ArchiveWriter& writer_;
+  std::string archiveName_;
+  std::string fileIdPath_;
+  int volume_ = 1;
+};
+
+bool BackupRun::writeFileIdList(const std::vector<std::string>& files) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "FIDXXXXXX").string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int descriptor = ::mkstemp(name.data());
+  if (descriptor < 0) return false;
+  fileIdPath_ = name.data();
+  std::FILE* file = ::fdopen(descriptor, "wb");
+  if (!file) {
+    ::close(descriptor);
+    return false;
+  }
+  bool written = true;
+  for (const std::string& path : files) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) continue;
+    written = written && std::fprintf(file, "%s\t%d=%lld\r\n", path.c_str(),
+                                      static_cast<int>(toDosTime(status.st_mtime)),
+                                      static_cast<long long>(status.st_size)) > 0;
+  }
+  return std::fclose(file) == 0 && written;
+}
+
+bool BackupRun::run(const std::vector<std::string>& fileList) {
+  bool toStream = archiveName_ == TBackupFile::streamName;
+  std::vector<std::string> files = expandFileList(fileList, toStream ? "" : archiveName_);
+  owner_.fileCount_ = static_cast<int32_t>(files.size());
+  owner_.progress("", 0, 0);
+  int64_t total = 0;
+  for (const std::string& path : files) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) total += status.st_size;
+  }
+  std::vector<Item> items;
+  if (owner_.saveFileID_) {
+    struct stat status {};
+    if (!writeFileIdList(files) || ::stat(fileIdPath_.c_str(), &status) != 0) {
+      owner_.fail(beFileIdList);
+    } else {
+      items.push_back({fileIdPath_, fileListName});
+      total += status.st_size;
+    }
+  }
+  for (const std::string& path : files) items.push_back({path, path});
+  owner_.fullTotalSize_ = total;
+  owner_.totalSize_ = static_cast<uint32_t>(total);
+
+  bool complete = false;
+  if (going() && check(writer_.beginVolume(archiveName_), beCannotWriteArchive) &&
+      check(writer_.writeText(owner_.backupTitle_) &&
+                writer_.writeInt32(static_cast<int32_t>(owner_.totalSize_)) &&
+                writer_.writeInt32(owner_.fileCount_),
+            beCannotWriteArchive)) {
+    int threads = owner_.threads_ > 0 ? owner_.threads_
+                                      : static_cast<int>(std::thread::hardware_concurrency());
+    BlockPipeline pipeline(zlibLevel(owner_.compressionLevel_), threads);
+    for (const Item& item : items) {
+      if (!going()) break;
+      struct stat status {};
+      if (::stat(item.path.c_str(), &status) != 0) continue;  // gone since the list was made
+      if (!packFile(item, pipeline)) break;
+    }
+    complete = going() && check(writer_.writeInt32(0) && writer_.finishVolume(), beCannotWriteArchive);
+  }
+  writer_.abandonVolume();
+  if (!fileIdPath_.empty()) ::unlink(fileIdPath_.c_str());
+  fileIdPath_.clear();
+  owner_.progress("", 1, 1);
+  return complete && owner_.lastError_ == 0;
+}
+
+bool BackupRun::packFile(const Item& item, BlockPipeline& pipeline) {
+  std::FILE* file = std::fopen(item.path.c_str(), "rb");
+  if (!file) {
+    owner_.fail(beCannotReadFile);
+    return false;
+  }
+  struct stat status {};
+  int32_t time = ::fstat(::fileno(file), &status) == 0 ? toDosTime(status.st_mtime) : 0;
+  bool packed = check(writer_.writeText(item.storedName) && writer_.writeInt32(time),
+                      beCannotWriteArchive);
+  {
+    DeflatingReader reader(pipeline, file);
+    while (packed) {
+      bool volumeStart = writer_.position() == 0;
+      packed = check(writer_.write(sectionMarker, 4), beCannotWriteArchive);
+      owner_.archiveBytes_ += 4;
+      bool volumeFull = false;
+      int blocks = 0;
+      while (packed) {
+        const PendingBlock* block = reader.front();
+        if (!block) break;
+        if (owner_.maxSize_ != 0 && writer_.position() >= int64_t(owner_.maxSize_) - volumeReserve) {
+          volumeFull = true;
+          break;
+        }
+        if (block->readFailed) {
+          owner_.fail(beCannotReadFile);
+          packed = false;
+          break;
+        }
+        if (block->length == 0) {
+          owner_.fail(beCompression);
+          packed = false;
+          break;
+        }
+        const unsigned char* payload = block->length > 0 ? block->output : block->input;
+        int size = block->length > 0 ? block->length : -block->length;
+        packed = check(writer_.writeInt32(block->length) && writer_.write(payload, size),
+                       beCannotWriteArchive);
+        owner_.archiveBytes_ += 4 + size;
+        owner_.bytesProcessed_ += block->inputSize;
+        reader.pop();
+        ++blocks;
+        if (owner_.processMessages) owner_.processMessages();
+        owner_.progress(item.storedName, owner_.bytesProcessed_, owner_.fullTotalSize_);
+        packed = packed && going();
+      }
+      packed = packed && check(writer_.writeInt32(0), beCannotWriteArchive);
+      if (!packed || !volumeFull) break;
+      // When not one block fits into a volume that starts with this
+      // section, no volume ever will.
+      if (volumeStart && blocks == 0) {
+        owner_.fail(beCannotWriteArchive);
+        packed = false;
+        break;
+      }
+      packed = nextVolume();
+    }
+  }
+  std::fclose(file);
+  if (!packed) return false;
+  // Linux keeps no archive attribute, so SetArchiveFlag has nothing to clear.
+  ++owner_.filesProcessed_;
+  return true;
+}
+
+bool BackupRun::nextVolume() {
+  // Volume names carry three digits: a thousandth volume cannot be named.
+  if (volume_ >= lastVolume || archiveName_ == TBackupFile::streamName) {
+    owner_.fail(beCannotWriteArchive);
+    return false;
+  }
+  ++volume_;
+  if (!check(writer_.writeText(spanningName(volume_)) && writer_.finishVolume(),
+             beCannotWriteArchive))
+    return false;
+  if (!owner_.askForDisk(volume_)) return false;
+  return check(writer_.beginVolume(volumeFileName(archiveName_, volume_)), beCannotWriteArchive);
+}
+
+}  // namespace backup
+
+bool TBackupFile::Backup(const std::vector<std::string>& fileList,
+                         const std::string& archiveName) {
+  if (!start()) return false;
+  bool done;
+  {
+    backup::ArchiveWriter writer;
+    backup::BackupRun run(*this, writer, archiveName);
+    done = run.run(fileList);
+  }
+  finish();
+  return done;
+}
+
+bool TBackupFile::BackupToStream(const std::vector<std::string>& fileList, std::ostream& stream) {
+  if (!start()) return false;
+  int32_t maxSize = maxSize_;
+  maxSize_ = 0;  // a stream has no volumes
+  bool done;
+  {
+    backup::ArchiveWriter writer(stream);
+    backup::BackupRun run(*this, writer, streamName);
+    done = run.run(fileList);
+  }
+  maxSize_ = maxSize;
+  finish();
+  return done;
+}

@@ -1,0 +1,200 @@
+// One run of TBackupFile::Restore or RestoreFromStream.
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "backup/archive_format.h"
+#include "backup/archive_reader.h"
+#include "backup/backup_file.h"
+#include "backup/dos_time.h"
+#include "backup/restored_file.h"
+
+namespace backup {
+
+class RestoreRun {
+ public:
+  RestoreRun(TBackupFile& owner, ArchiveReader& reader, const std::string& archiveName,
+             const std::string& destination)
+      : owner_(owner), reader_(reader), archiveName_(archiveName), destination_(destination) {
+    if (!destination_.empty() && destination_.back() != '/') destination_ += '/';
+  }
+
+  void run();
+
+ private:
+  bool going() const { return owner_.continue_; }
+  // An error while the archive is read outside a restored file.
+  void failReading(ReadResult result) {
+    if (result == ReadResult::truncated) owner_.fail(beCannotReadArchive);
+    else if (result != ReadResult::stopped) owner_.fail(beInvalidArchive);
+  }
+  bool wanted(const std::string& target, int32_t storedTime) const;
+  bool unpackEntry(const std::string& storedName, std::string& nextName);
+  bool openNextVolume(int volume);
+
+  TBackupFile& owner_;
+  ArchiveReader& reader_;
+  std::string archiveName_;
+  std::string destination_;
+  int volume_ = 1;
+};
+
+void RestoreRun::run() {
+  std::string title;
+  int32_t total = 0;
+  if (reader_.readText(title, maxTitleLength) != ReadResult::ok ||
+      reader_.readInt32(total) != ReadResult::ok ||
+      reader_.readInt32(owner_.fileCount_) != ReadResult::ok) {
+    owner_.fail(beCannotReadArchive);
+    return;
+  }
+  owner_.totalSize_ = static_cast<uint32_t>(total);
+  owner_.fullTotalSize_ = owner_.totalSize_;
+  std::string name;
+  ReadResult result = reader_.readText(name, maxNameLength);
+  if (result != ReadResult::ok) return failReading(result);
+  while (going() && !name.empty()) {
+    std::string next;
+    if (!unpackEntry(name, next)) return;
+    name = next;
+  }
+}
+
+bool RestoreRun::wanted(const std::string& target, int32_t storedTime) const {
+  int32_t targetTime = 0;
+  bool exists = fileDosTime(target, targetTime);
+  switch (owner_.restoreMode_) {
+    case rmAll: return true;
+    case rmNoOverwrite: return !exists;
+    case rmNewer: return !exists || dosTimeOlder(targetTime, storedTime);
+    case rmExisting: return exists;
+    case rmExistingNewer: return exists && dosTimeOlder(targetTime, storedTime);
+  }
+  return false;
+}
+
+bool RestoreRun::unpackEntry(const std::string& storedName, std::string& nextName) {
+  if (spanningVolume(storedName) != 0) {  // a volume change with no file in progress
+    owner_.fail(beInvalidArchive);
+    return false;
+  }
+  int32_t storedTime = 0;
+  ReadResult result = reader_.readInt32(storedTime);
+  if (result != ReadResult::ok) {
+    failReading(result);
+    return false;
+  }
+  std::string target;
+  bool restoring = false;
+  if (storedName != fileListName) {
+    if (!restoreTarget(storedName, destination_, owner_.restoreFullPath_, target)) {
+      owner_.fail(beInvalidArchive);
+      return false;
+    }
+    restoring = wanted(target, storedTime);
+    if (owner_.OnRestoreFile) owner_.OnRestoreFile(owner_, target, storedTime, restoring);
+  }
+  RestoredFile file;
+  if (restoring) {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    restoring = folder.empty() || std::filesystem::is_directory(folder, error);
+  }
+  if (restoring && !file.open(target)) {
+    owner_.fail(beCannotReadFile);
+    return false;
+  }
+  // While a file is restored, whatever goes wrong with it is error 1 (the
+  // damaged compressed block excepted); while it is passed over, the
+  // archive's own errors stand.
+  auto failFile = [&](ReadResult failure) {
+    if (failure == ReadResult::stopped && !going()) return;
+    if (!restoring) failReading(failure);
+    else owner_.fail(failure == ReadResult::damaged ? beCompression : beCannotReadFile);
+  };
+  auto writeBlock = [&](const unsigned char* data, int size) {
+    if (!file.write(data, size)) {
+      owner_.fail(beCannotReadFile);
+      return false;
+    }
+    owner_.bytesProcessed_ += size;
+    if (owner_.processMessages) owner_.processMessages();
+    owner_.progress(target, owner_.bytesProcessed_, owner_.fullTotalSize_);
+    return going();
+  };
+  for (;;) {
+    result = reader_.readSection(restoring ? std::function<bool(const unsigned char*, int)>(writeBlock)
+                                           : nullptr);
+    if (result == ReadResult::ok) result = reader_.readText(nextName, maxNameLength);
+    if (result != ReadResult::ok) {
+      failFile(result);
+      return false;
+    }
+    int volume = spanningVolume(nextName);
+    if (volume == 0) break;
+    if (volume != volume_ + 1 || reader_.readsStream()) {
+      failFile(ReadResult::invalid);
+      return false;
+    }
+    if (!openNextVolume(volume)) {
+      if (going()) failFile(ReadResult::truncated);
+      return false;
+    }
+  }
+  if (restoring) {
+    if (owner_.OnFileRestored) owner_.OnFileRestored(owner_, target, file.stream());
+    if (!file.finish(target, storedTime)) {
+      owner_.fail(beCannotReadFile);
+      return false;
+    }
+  }
+  ++owner_.filesProcessed_;
+  return true;
+}
+
+bool RestoreRun::openNextVolume(int volume) {
+  reader_.close();
+  std::string path = volumeFileName(archiveName_, volume);
+  struct stat status {};
+  do {
+    if (!owner_.askForDisk(volume)) return false;
+  } while (::stat(path.c_str(), &status) != 0);
+  if (!reader_.openVolume(path)) return false;
+  volume_ = volume;
+  return true;
+}
+
+}  // namespace backup
+
+bool TBackupFile::Restore(const std::string& archiveName, const std::string& destination) {
+  if (busy_) return false;
+  struct stat status {};
+  if (::stat(archiveName.c_str(), &status) != 0) return false;
+  start();
+  {
+    backup::ArchiveReader reader;
+    if (!reader.openVolume(archiveName)) {
+      fail(beCannotReadArchive);
+    } else {
+      backup::RestoreRun run(*this, reader, archiveName, destination);
+      run.run();
+    }
+  }
+  bool done = lastError_ == 0 && continue_;
+  progress("", 1, 1);
+  finish();
+  return done;
+}
+
+bool TBackupFile::RestoreFromStream(std::istream& stream, const std::string& destination) {
+  if (!start()) return false;
+  {
+    backup::ArchiveReader reader(stream);
+    backup::RestoreRun run(*this, reader, streamName, destination);
+    run.run();
+  }
+  bool done = lastError_ == 0 && continue_;
+  progress("", 1, 1);
+  finish();
+  return done;
+}

@@ -1,0 +1,40 @@
+// A file being restored: written into a temporary file beside its target
+// and renamed over the target only when all of it was written, so a failed
+// or stopped restore leaves the existing file as it was.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace backup {
+
+class RestoredFile {
+ public:
+  RestoredFile() = default;
+  ~RestoredFile() { abandon(); }
+  RestoredFile(const RestoredFile&) = delete;
+  RestoredFile& operator=(const RestoredFile&) = delete;
+
+  bool open(const std::string& target);
+  bool write(const unsigned char* data, int size);
+  std::FILE* stream() const { return file_; }
+  // Flushes the data, sets the file time and renames it onto target. The
+  // restored file keeps the permissions of the file it replaces; a new one
+  // is readable by its owner only.
+  bool finish(const std::string& target, int32_t dosTime);
+  void abandon();
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string temporary_;
+};
+
+// The path a stored name is restored to, or false for a name that could
+// lead outside the destination: a ".." part, a zero byte, no file name.
+// Without fullPath only the name's last part is used; with it the whole
+// stored path below the destination; with no destination the stored name.
+bool restoreTarget(const std::string& storedName, const std::string& destination, bool fullPath,
+                   std::string& target);
+
+}  // namespace backup

@@ -1,0 +1,161 @@
+// Archives split over volumes by MaxSize, and the same bytes whatever the
+// number of threads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "archive_helpers.h"
+#include "backup/backup_file.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::vector<ParsedVolume> parseVolumes(const TempFolder& folder, const std::string& stem,
+                                       int count) {
+  std::vector<ParsedVolume> volumes(count);
+  for (int i = 0; i < count; ++i) {
+    char extension[16];
+    std::snprintf(extension, sizeof extension, ".%03d", i + 1);
+    std::string path = folder.file(stem + (i == 0 ? std::string(".vbf") : extension));
+    std::string bytes = readBytes(path);
+    EXPECT_LE(bytes.size(), 50000u) << path;
+    std::string why;
+    EXPECT_TRUE(parseVolume(bytes, i == 0, volumes[i], why)) << path << ": " << why;
+  }
+  return volumes;
+}
+
+}  // namespace
+
+TEST(ArchiveVolumes, MaxSizeSplitsAFileAcrossVolumes) {
+  TempFolder folder;
+  std::string content = randomBytes(100000, 9);
+  writeBytes(folder.file("big.bin"), content);
+  TBackupFile archive;
+  archive.setMaxSize(50000);
+  std::vector<int> disks;
+  archive.OnNeedDisk = [&](TBackupFile&, uint16_t disk, bool&) { disks.push_back(disk); };
+  ASSERT_TRUE(archive.Backup({folder.file("big.bin")}, folder.file("X.vbf")));
+  EXPECT_EQ(disks, (std::vector<int>{2, 3}));
+  EXPECT_FALSE(std::filesystem::exists(folder.file("X.004")));
+
+  // No block starts once 50000 - 16484 = 33516 bytes are in a volume: three
+  // stored blocks per volume, the rest in the third.
+  std::vector<ParsedVolume> volumes = parseVolumes(folder, "X", 3);
+  EXPECT_EQ(volumes[0].entries[0].blocks.size(), 3u);
+  EXPECT_EQ(volumes[0].spanning, "NEXT:DISK002");
+  EXPECT_EQ(volumes[1].entries[0].blocks.size(), 3u);
+  EXPECT_EQ(volumes[1].spanning, "NEXT:DISK003");
+  ASSERT_EQ(volumes[2].entries[0].blocks.size(), 1u);
+  // 1696 bytes fit into one block even as deflate's stored form.
+  EXPECT_EQ(volumes[2].entries[0].blocks[0].length, 100000 - 6 * 16384 + 11);
+  EXPECT_TRUE(volumes[2].endMark);
+  std::string joined;
+  for (const ParsedVolume& volume : volumes)
+    for (const ParsedBlock& block : volume.entries[0].blocks) joined += blockBytes(block);
+  EXPECT_EQ(joined, content);
+
+  disks.clear();
+  ASSERT_TRUE(archive.Restore(folder.file("X.vbf"), folder.file("out")));
+  EXPECT_EQ(disks, (std::vector<int>{2, 3}));
+  EXPECT_EQ(readBytes(folder.file("out/big.bin")), content);
+}
+
+TEST(ArchiveVolumes, FilesAfterASplitFileGoOnInTheNextVolume) {
+  TempFolder folder;
+  writeBytes(folder.file("src/a.bin"), randomBytes(70000, 1));
+  writeBytes(folder.file("src/b.txt"), recordText(300000));
+  writeBytes(folder.file("src/c.bin"), randomBytes(20000, 2));
+  TBackupFile archive;
+  archive.setMaxSize(50000);
+  int asked = 0;
+  archive.OnNeedDisk = [&](TBackupFile&, uint16_t, bool&) { ++asked; };
+  ASSERT_TRUE(archive.Backup({folder.file("src/*")}, folder.file("V.vbf")));
+  ASSERT_GE(asked, 2);
+  parseVolumes(folder, "V", asked + 1);
+  ASSERT_TRUE(archive.Restore(folder.file("V.vbf"), folder.file("out")));
+  for (const char* name : {"a.bin", "b.txt", "c.bin"})
+    EXPECT_EQ(readBytes(folder.file(std::string("out/") + name)),
+              readBytes(folder.file(std::string("src/") + name)));
+}
+
+TEST(ArchiveVolumes, DiskQuestionsWithoutAHandlerGoToTheDefaultQuestion) {
+  TempFolder folder;
+  writeBytes(folder.file("big.bin"), randomBytes(60000, 5));
+  TBackupFile archive;
+  archive.setMaxSize(50000);
+  std::vector<std::string> questions;
+  archive.defaultQuestion = [&](const std::string& question) {
+    questions.push_back(question);
+    return false;  // Cancel
+  };
+  EXPECT_FALSE(archive.Backup({folder.file("big.bin")}, folder.file("X.vbf")));
+  EXPECT_EQ(questions, (std::vector<std::string>{"Please insert disk 2 and click OK to continue."}));
+  EXPECT_EQ(archive.LastError(), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.file("X.002")));
+
+  // With no question to ask at all, the answer is Cancel.
+  TBackupFile silent;
+  silent.setMaxSize(50000);
+  EXPECT_FALSE(silent.Backup({folder.file("big.bin")}, folder.file("Y.vbf")));
+}
+
+TEST(ArchiveVolumes, AVolumeTooSmallForOneBlockIsAnError) {
+  TempFolder folder;
+  writeBytes(folder.file("a.bin"), randomBytes(40000, 6));
+  TBackupFile archive;
+  archive.setMaxSize(16484 + 4);  // a fresh volume is full after its marker
+  archive.OnNeedDisk = [](TBackupFile&, uint16_t, bool&) {};
+  int reported = 0;
+  archive.OnError = [&](TBackupFile&, int error, const std::string& text) {
+    reported = error;
+    EXPECT_EQ(text, "Cannot write to archive");
+  };
+  EXPECT_FALSE(archive.Backup({folder.file("a.bin")}, folder.file("X.vbf")));
+  EXPECT_EQ(reported, 4);
+  EXPECT_FALSE(std::filesystem::exists(folder.file("X.003")));
+}
+
+TEST(ArchiveVolumes, AThousandthVolumeIsNeverWritten) {
+  MemoryFolder folder;
+  // One block of zeros per volume: 1000 blocks need 1001 volumes.
+  writeBytes(folder.file("zeros"), std::string(16384 * 1000, '\0'));
+  TBackupFile archive;
+  archive.setMaxSize(16484 + 40);
+  int lastDisk = 0;
+  archive.OnNeedDisk = [&](TBackupFile&, uint16_t disk, bool&) { lastDisk = disk; };
+  archive.OnError = [](TBackupFile&, int, const std::string&) {};
+  EXPECT_FALSE(archive.Backup({folder.file("zeros")}, folder.file("X.vbf")));
+  EXPECT_EQ(archive.LastError(), 4);
+  EXPECT_EQ(lastDisk, 999);
+  ParsedVolume last;
+  std::string why;
+  EXPECT_TRUE(std::filesystem::exists(folder.file("X.998")));
+  EXPECT_FALSE(std::filesystem::exists(folder.file("X.999")));  // left unfinished, removed
+  EXPECT_FALSE(std::filesystem::exists(folder.file("X.1000")));
+}
+
+TEST(ArchiveVolumes, ParallelAndSequentialRunsWriteTheSameBytes) {
+  TempFolder folder;
+  writeBytes(folder.file("src/a.txt"), recordText(400000));
+  writeBytes(folder.file("src/b.bin"), randomBytes(90000, 3));
+  writeBytes(folder.file("src/c.txt"), recordText(5000) + randomBytes(50000, 4) + recordText(70000));
+  std::vector<std::string> runs[2];
+  int threads[2] = {1, 4};
+  for (int run = 0; run < 2; ++run) {
+    TBackupFile archive;
+    archive.setThreads(threads[run]);
+    archive.setMaxSize(60000);
+    int volumes = 1;
+    archive.OnNeedDisk = [&](TBackupFile&, uint16_t, bool&) { ++volumes; };
+    std::string stem = folder.file("run" + std::to_string(run));
+    ASSERT_TRUE(archive.Backup({folder.file("src/*")}, stem + ".vbf"));
+    for (int v = 1; v <= volumes; ++v) {
+      char extension[16];
+      std::snprintf(extension, sizeof extension, ".%03d", v);
+      runs[run].push_back(readBytes(stem + (v == 1 ? std::string(".vbf") : extension)));
+    }
+  }
+  ASSERT_GT(runs[0].size(), 2u);
+  EXPECT_TRUE(runs[0] == runs[1]);
+}
