@@ -5,7 +5,7 @@
 #include "platform/mail_retry.h"
 #include "platform/smtp_client.h"
 #include "platform/text.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <QFile>
 #include <QJsonArray>
