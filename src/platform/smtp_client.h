@@ -15,9 +15,10 @@
 //   connected()       a handle holds an open session.
 //   send(message)     MAIL FROM, RCPT TO, DATA on the kept session (libcurl
 //                     opens a fresh one, under the last connect timeout, if
-//                     the server dropped it meanwhile). A failed send leaves
-//                     the client not connected: libcurl closes a session
-//                     that ended in an error.
+//                     the server dropped it meanwhile). A send that fails
+//                     on the wire closes the session, whose state after an
+//                     error is unknown; a message that cannot be built (a
+//                     missing attachment) fails before that and keeps it.
 //   disconnect()      QUIT and close, by releasing the handle.
 //
 // The sending window's order of calls, on this class and mail_retry.h:
