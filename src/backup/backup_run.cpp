@@ -202,8 +202,10 @@ bool BackupRun::nextVolume() {
 bool TBackupFile::Backup(const std::vector<std::string>& fileList,
                          const std::string& archiveName) {
   if (!start()) return false;
-  bool done;
-  {
+  bool done = false;
+  if (archiveName == streamName) {  // the stream operations' name, with no stream here
+    fail(beCannotWriteArchive);
+  } else {
     backup::ArchiveWriter writer;
     backup::BackupRun run(*this, writer, archiveName);
     done = run.run(fileList);

@@ -145,6 +145,10 @@ TEST(ArchiveFormat, HeaderTotalsAndCompressionRate) {
   EXPECT_EQ(archive.ArchiveBytesWritten(), data);
   EXPECT_EQ(archive.CompressionRate(), 100 - static_cast<int>(std::lround(100.0 * data / 130000)));
 
+  // The archive is never packed into itself, even where a pattern takes it.
+  ASSERT_TRUE(archive.Backup({folder.file("*.vbf")}, folder.file("o.vbf")));
+  EXPECT_EQ(archive.FileCount(), 0);
+
   // Nothing but empty files: a total of 0 divides nothing.
   writeBytes(folder.file("e1"), "");
   std::vector<int> percents;
