@@ -1,0 +1,61 @@
+#include "access/password_commands.h"
+
+#include <QLineEdit>
+
+#include "access/login_form.h"
+#include "access/password_form.h"
+#include "access/password_hash.h"
+#include "app/standard_dialogs.h"
+#include "platform/modal.h"
+#include "platform/text.h"
+#include "store/vortl_database.h"
+
+namespace {
+
+// The stored password, "" when none is set or there is no Config row.
+std::string storedPassword(vortlDatabase& database) {
+  dbCursor<Config> cursor(dbCursorViewOnly, &database);
+  std::string password = cursor.select() > 0 ? cursor.get()->password : std::string();
+  database.commit();
+  return password;
+}
+
+}  // namespace
+
+bool runLogin(vortlDatabase& database, QWidget* owner) {
+  const std::string stored = storedPassword(database);
+  if (stored.empty()) return true;
+  TLoginForm form(owner);
+  while (platform::showModal(form) == QDialog::Accepted) {
+    if (passwordMatches(platform::fromUi(form.password->text()), stored)) return true;
+    showMessage(QStringLiteral("密碼錯誤."), owner);
+  }
+  return false;
+}
+
+void changePassword(vortlDatabase& database, QWidget* owner) {
+  TPasswordForm form(owner);
+  {
+    dbCursor<Config> cursor(dbCursorViewOnly, &database);
+    if (cursor.select() == 0) {
+      database.commit();
+      return;
+    }
+    form.setCurrentPassword(cursor.get()->password);
+  }
+  database.commit();
+  if (platform::showModal(form) != QDialog::Accepted) return;
+
+  const std::string& typed = form.newPassword();
+  std::string stored = typed.empty() ? std::string() : hashPassword(typed);
+  dbCursor<Config> cursor(dbCursorForUpdate, &database);
+  bool saved = cursor.select() > 0;
+  if (saved) {
+    cursor.get()->password = stored;
+    saved = cursor.update();
+  }
+  if (!saved || !database.commit()) {
+    database.rollback();
+    showMessage(QStringLiteral("资料储存失败."), owner);
+  }
+}

@@ -1,0 +1,94 @@
+#include "customers/customer_picture.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include "platform/scanner.h"
+
+namespace {
+
+std::string rememberedSource;
+
+}  // namespace
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::TabFocus);
+  setAutoFillBackground(false);
+}
+
+void PictureBox::setPicture(const QImage& picture) {
+  picture_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+  update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().color(QPalette::Window));
+  if (!picture_.isNull()) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), picture_);
+  }
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit doubleClicked();
+}
+
+QString pictureFileFilter() { return QStringLiteral("JPeg Image (*.jpg);;Bitmap (*.bmp)"); }
+
+PictureFileResult loadPictureFile(const QString& path, QImage& picture) {
+  QString ending = path.right(4).toUpper();
+  QImage loaded;
+  if (ending == QLatin1String(".BMP")) {
+    loaded.load(path, "BMP");
+  } else if (ending == QLatin1String(".JPG")) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) loaded = decodePicture(file.readAll().toStdString());
+  } else {
+    return PictureFileResult::Ignored;
+  }
+  if (loaded.isNull()) return PictureFileResult::Unreadable;
+  picture = loaded.convertToFormat(QImage::Format_RGB32);
+  return PictureFileResult::Loaded;
+}
+
+std::string encodePicture(const QImage& picture) {
+  if (picture.isNull()) return {};
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setQuality(90);
+  if (!writer.write(picture.convertToFormat(QImage::Format_RGB32))) return {};
+  return bytes.toStdString();
+}
+
+QImage decodePicture(const std::string& jpeg) {
+  if (jpeg.empty()) return {};
+  QByteArray bytes = QByteArray::fromStdString(jpeg);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "jpeg");
+  return reader.read();
+}
+
+ScanResult scanPicture(QImage& picture) {
+  platform::Scanner scanner;
+  if (!scanner.open()) return ScanResult::LibraryMissing;
+  if (rememberedSource.empty()) rememberedSource = scanner.sourceName(0);
+  if (rememberedSource.empty()) return ScanResult::NoImage;
+  QImage scanned = scanner.acquire(rememberedSource);
+  if (scanned.isNull()) return ScanResult::NoImage;
+  picture = scanned.convertToFormat(QImage::Format_RGB32);
+  return ScanResult::Scanned;
+}
+
+const std::string& scanSource() { return rememberedSource; }
+
+void forgetScanSource() { rememberedSource.clear(); }
