@@ -41,6 +41,14 @@ std::string dbLikeQuoted(const std::string& text, const char* before = "%",
 // allowed). Empty when the text is not an integer of 32 bits.
 std::optional<int4> dbParseInteger(const std::string& text);
 
+// A string to bind as a value in a dbQuery built with commas:
+//   q = "name=", dbString(typed), "order by id";
+// (a plain const char* or std::string part is query text, not a value).
+struct dbStringValue {
+  std::string value;
+};
+inline dbStringValue dbString(std::string value) { return dbStringValue{std::move(value)}; }
+
 class dbQuery {
  public:
   struct Part {
@@ -58,13 +66,14 @@ class dbQuery {
   dbQuery& operator=(const char* text) { return reset().add(text); }
   dbQuery& operator=(const std::string& text) { return reset().add(text); }
 
-  // Appends a part: text is query text; numbers, strings and references are
-  // bound values.
+  // Appends a part. const char* and std::string parts are query text;
+  // numbers, references and dbString(...) are bound values.
   dbQuery& operator,(const char* text) { return add(text); }
   dbQuery& operator,(const std::string& text) { return add(text); }
   dbQuery& operator,(int value) { return bind(static_cast<std::int64_t>(value)); }
   dbQuery& operator,(std::int64_t value) { return bind(value); }
   dbQuery& operator,(double value) { return bind(value); }
+  dbQuery& operator,(const dbStringValue& value) { return bindString(value.value); }
   template <class T>
   dbQuery& operator,(const dbReference<T>& ref) { return bindReference(ref.getOid()); }
 

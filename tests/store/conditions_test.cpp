@@ -170,10 +170,10 @@ TEST(Conditions, EveryFormSelectsTheRightRowsInOrder) {
       {"bound string value",
        [](auto&) {
          dbQuery q;
-         q.add("name=").bindString("O'Brien Ltd");
+         q = "name=", dbString("O'Brien Ltd"), "or name=", dbString("abc"), "order by id desc";
          return q;
        },
-       {2}},
+       {3, 2}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(f.ids(c.query(f)), c.expected) << c.label;
