@@ -1,6 +1,7 @@
 // Round trips, the restore modes, full paths, streams and titles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -195,4 +196,37 @@ TEST(ArchiveRestore, MissingArchivesAndUnreadableTitles) {
   plain.defaultErrorReport = [&](const std::string& text) { reported = text; };
   plain.GetArchiveTitle(folder.file("short.vbf"), nullptr, title);
   EXPECT_EQ(reported, "Invalid archive type");
+}
+
+TEST(ArchiveRestore, ProgressRisesToAHundredWhileBusy) {
+  TempFolder folder;
+  writeBytes(folder.file("src/a.txt"), recordText(100000));
+  writeBytes(folder.file("src/b.bin"), randomBytes(50000, 4));
+  TBackupFile archive;
+  std::vector<int> percents;
+  std::vector<std::string> names;
+  bool nestedRefused = true;
+  archive.OnProgress = [&](TBackupFile& sender, const std::string& name, int percent, bool&) {
+    percents.push_back(percent);
+    names.push_back(name);
+    // A second operation while one runs is refused.
+    nestedRefused = nestedRefused && sender.Busy() &&
+                    !sender.Restore(folder.file("p.vbf"), folder.file("nested"));
+  };
+  ASSERT_TRUE(archive.Backup({folder.file("src/*")}, folder.file("p.vbf")));
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_GT(percents.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_EQ(names.back(), "");
+    EXPECT_EQ(percents[percents.size() - 2], 100);  // the last block
+    std::string named = folder.file(pass == 0 ? "src/b.bin" : "out/b.bin");
+    EXPECT_NE(std::find(names.begin(), names.end(), named), names.end()) << pass;
+    percents.clear();
+    names.clear();
+    if (pass == 0) ASSERT_TRUE(archive.Restore(folder.file("p.vbf"), folder.file("out")));
+  }
+  EXPECT_TRUE(nestedRefused);
+  EXPECT_FALSE(archive.Busy());
+  EXPECT_FALSE(std::filesystem::exists(folder.file("nested")));
 }
