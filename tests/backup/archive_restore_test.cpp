@@ -78,11 +78,22 @@ TEST(ArchiveRestore, WildcardsAndSubfoldersRoundTrip) {
   EXPECT_EQ(modified(below + "/a.txt"), 1600000000);
   EXPECT_EQ(filesBelow(full).size(), 4u);
 
-  // Without full paths every file lands in the destination itself.
+  // Without full paths every file lands in the destination itself. A new
+  // file is its owner's only; a replaced one keeps its permissions.
+  namespace fs = std::filesystem;
+  writeBytes(folder.file("flat/a.txt"), "old");
+  fs::permissions(folder.file("flat/a.txt"), fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read | fs::perms::others_read);
   archive.setRestoreFullPath(false);
   ASSERT_TRUE(archive.Restore(folder.file("t.vbf"), folder.file("flat")));
   EXPECT_EQ(filesBelow(folder.file("flat")),
             (std::vector<std::string>{"a.txt", "b.bin", "c.txt", "empty.dat"}));
+  EXPECT_EQ(readBytes(folder.file("flat/a.txt")), readBytes(tree.root + "/a.txt"));
+  EXPECT_EQ(fs::status(folder.file("flat/a.txt")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
+  EXPECT_EQ(fs::status(folder.file("flat/b.bin")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(ArchiveRestore, StreamsCarryTheSameBytesAsFiles) {

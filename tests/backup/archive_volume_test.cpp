@@ -38,6 +38,10 @@ TEST(ArchiveVolumes, MaxSizeSplitsAFileAcrossVolumes) {
   ASSERT_TRUE(archive.Backup({folder.file("big.bin")}, folder.file("X.vbf")));
   EXPECT_EQ(disks, (std::vector<int>{2, 3}));
   EXPECT_FALSE(std::filesystem::exists(folder.file("X.004")));
+  // Every volume is readable by its owner only.
+  for (const char* name : {"X.vbf", "X.002", "X.003"})
+    EXPECT_EQ(std::filesystem::status(folder.file(name)).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   // No block starts once 50000 - 16484 = 33516 bytes are in a volume: three
   // stored blocks per volume, the rest in the third.
@@ -128,8 +132,6 @@ TEST(ArchiveVolumes, AThousandthVolumeIsNeverWritten) {
   EXPECT_FALSE(archive.Backup({folder.file("zeros")}, folder.file("X.vbf")));
   EXPECT_EQ(archive.LastError(), 4);
   EXPECT_EQ(lastDisk, 999);
-  ParsedVolume last;
-  std::string why;
   EXPECT_TRUE(std::filesystem::exists(folder.file("X.998")));
   EXPECT_FALSE(std::filesystem::exists(folder.file("X.999")));  // left unfinished, removed
   EXPECT_FALSE(std::filesystem::exists(folder.file("X.1000")));
