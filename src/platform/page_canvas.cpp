@@ -21,7 +21,15 @@ QFont magnified(const QFont& font) {
 
 }  // namespace
 
-PageCanvas::PageCanvas(PreviewDocument& document) : document_(document) {}
+PageCanvas::PageCanvas(PreviewDocument& document) : document_(document), drawnFont_(magnified(font_)) {}
+
+// Every drawing call shares this one font, so a grid of many cells holds one
+// font, not one per cell.
+void PageCanvas::setFont(const QFont& font) {
+  if (font == font_ && font.pixelSize() == font_.pixelSize()) return;
+  font_ = font;
+  drawnFont_ = magnified(font);
+}
 
 double PageCanvas::fontPixels(const QFont& font) {
   if (font.pixelSize() > 0) return font.pixelSize();
@@ -30,7 +38,7 @@ double PageCanvas::fontPixels(const QFont& font) {
 }
 
 void PageCanvas::textOutLeft(double x, double y, const QString& text, Unit unit) {
-  QFont font = magnified(font_);
+  const QFont& font = drawnFont_;
   QColor color = fontColor_;
   QPointF at(toPixels(x, unit), toPixels(y, unit));
   document_.addOperation([font, color, at, text](QPainter& painter) {
@@ -47,7 +55,7 @@ void PageCanvas::textOutRight(double x, double y, const QString& text, Unit unit
 }
 
 void PageCanvas::textBox(const QRectF& box, const QString& text, Qt::Alignment alignment, Unit unit) {
-  QFont font = magnified(font_);
+  const QFont& font = drawnFont_;
   QColor color = fontColor_;
   QRectF rect(toPixels(box.x(), unit), toPixels(box.y(), unit), toPixels(box.width(), unit),
               toPixels(box.height(), unit));
@@ -102,11 +110,11 @@ void PageCanvas::ellipse(double x1, double y1, double x2, double y2, Unit unit) 
 }
 
 double PageCanvas::textWidth(const QString& text, Unit unit) const {
-  return fromPixels(QFontMetricsF(magnified(font_)).horizontalAdvance(text) / magnify, unit);
+  return fromPixels(QFontMetricsF(drawnFont_).horizontalAdvance(text) / magnify, unit);
 }
 
 double PageCanvas::textHeight(Unit unit) const {
-  QFontMetricsF metrics(magnified(font_));
+  QFontMetricsF metrics(drawnFont_);
   return fromPixels((metrics.ascent() + metrics.descent()) / magnify, unit);
 }
 

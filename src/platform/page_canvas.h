@@ -22,7 +22,7 @@ class PageCanvas {
   explicit PageCanvas(PreviewDocument& document);
 
   // A font given in points is measured at 96 pixels to the inch.
-  void setFont(const QFont& font) { font_ = font; }
+  void setFont(const QFont& font);
   const QFont& font() const { return font_; }
   void setFontColor(const QColor& color) { fontColor_ = color; }
   const QColor& fontColor() const { return fontColor_; }
@@ -61,6 +61,7 @@ class PageCanvas {
  private:
   PreviewDocument& document_;
   QFont font_;
+  QFont drawnFont_;  // font_ as set for drawing (see page_canvas.cpp)
   QColor fontColor_ = Qt::black;
   QPen pen_{QColor(Qt::black), 1.0};
   QBrush brush_ = Qt::NoBrush;
