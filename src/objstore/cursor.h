@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -141,10 +142,14 @@ class dbTypedCursor : public Base {
     return &rows_.back();
   }
   void* rowAt(std::size_t index) override { return &rows_[index]; }
-  void eraseRow(std::size_t index) override { rows_.erase(rows_.begin() + index); }
+  void eraseRow(std::size_t index) override {
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+  }
 
  private:
-  std::vector<T> rows_;
+  // A deque: rows never move while a selection is read, and a row pointer
+  // stays valid until the selection changes.
+  std::deque<T> rows_;
   T scratch_;
 };
 

@@ -17,6 +17,7 @@ using objstore_detail::quoteIdentifier;
 
 namespace {
 dbDatabase* currentDatabase = nullptr;
+constexpr std::size_t kStatementCacheSize = 256;
 }
 
 dbDatabase::dbDatabase(dbAccessType access, std::size_t, std::size_t, std::size_t, int) : access_(access) {}
@@ -33,6 +34,7 @@ bool dbDatabase::open(const std::string& name, const std::string& fileName, int,
   name_ = name;
   fileName_ = fileName.empty() ? name + ".vtl" : fileName;
   lastError_.clear();
+  failed_ = false;
   attachedProcesses_ = 0;
   if (!lockFile()) return false;
   if (attachedProcesses_ > 1) return true;  // another process has it: touch nothing
@@ -148,6 +150,7 @@ void dbDatabase::fail(const std::string& what) {
     lastError_ += sqlite3_errmsg(connection_);
   }
   std::fprintf(stderr, "objstore: %s\n", lastError_.c_str());
+  failed_ = true;
   if (connection_) {
     for (auto& entry : statements_) sqlite3_reset(entry.second);
     if (!sqlite3_get_autocommit(connection_)) sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -173,6 +176,14 @@ bool dbDatabase::commit() {
     if (attachedProcesses_ > 1) lastError_ = "the database is open in another process";
     return false;
   }
+  if (failed_) {
+    // A call of this transaction failed and was rolled back: what followed
+    // it must not be committed as if the whole had succeeded.
+    rollback();
+    lastError_ = "commit after a failed call: " + lastError_;
+    std::fprintf(stderr, "objstore: %s\n", lastError_.c_str());
+    return false;
+  }
   if (!inTransaction_) return true;
   for (auto& entry : statements_) sqlite3_reset(entry.second);
   if (sqlite3_get_autocommit(connection_)) {
@@ -191,6 +202,7 @@ bool dbDatabase::rollback() {
   bool ok = true;
   if (!sqlite3_get_autocommit(connection_)) ok = execute("ROLLBACK");
   inTransaction_ = false;
+  failed_ = false;
   return ok;
 }
 
@@ -201,6 +213,9 @@ sqlite3_stmt* dbDatabase::prepare(const std::string& sql) {
     sqlite3_clear_bindings(found->second);
     return found->second;
   }
+  // Conditions bind their literals, so the statements are few; a program
+  // that builds many shapes still gets a bounded cache.
+  if (statements_.size() >= kStatementCacheSize) finalizeStatements();
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v3(connection_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
   if (rc != SQLITE_OK) {

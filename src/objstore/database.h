@@ -51,6 +51,9 @@ class dbDatabase {
   virtual void close();
   bool isOpen() const { return connection_ != nullptr; }
 
+  // False when the commit fails, or when a call since the last commit or
+  // rollback failed: that transaction was rolled back and nothing after it
+  // is committed either.
   bool commit();
   bool rollback();
 
@@ -110,6 +113,7 @@ class dbDatabase {
   int attachedProcesses_ = 0;
   bool confirmDeleteColumns_ = false;
   bool inTransaction_ = false;
+  bool failed_ = false;  // a call failed since the last commit or rollback
   std::map<std::string, sqlite3_stmt*> statements_;
   std::vector<const dbTableDescriptor*> boundTables_;
   std::vector<std::string> registeredFunctions_;

@@ -189,8 +189,8 @@ TEST(Files, ReadOnlyFileGivesErrorsBackAndKeepsItsRows) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  // Opened, one row read, the insert failed, nothing to commit, error kept.
-  EXPECT_EQ(reply, (std::vector<int>{1, 1, 0, 1, 1}));
+  // Opened, one row read, the insert failed, the commit says so, error kept.
+  EXPECT_EQ(reply, (std::vector<int>{1, 1, 0, 0, 1}));
   EXPECT_EQ(integrityCheck(path), "ok");
 }
 
