@@ -48,6 +48,9 @@ TEST(PrintPreviewGrid, LongGridRepeatsItsTitleOnEveryPageAndKeepsEveryRow) {
     const printtest::Word* title = page.find("Name");
     ASSERT_TRUE(title) << "title row on page " << p + 1;
     ASSERT_TRUE(page.find("Amount"));
+    // The first printed column starts at x = 50 pixels (its text 2 pixels
+    // in): the 1-pixel identifier column takes no room.
+    EXPECT_NEAR(title->left, 52 * 25.4 / 96, 0.1);
     if (p == 0) {
       EXPECT_NEAR(title->top, 130 * 25.4 / 96, 0.8);
     } else {
