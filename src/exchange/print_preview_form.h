@@ -9,8 +9,8 @@
 // printControls draws a window control by control, by class:
 //   QLabel with a picture       a picture (scale 0.5)
 //   QLabel                      its text (skipped when its colour is grey 128)
-//   QLineEdit                   its text; right-aligned when the edit is
-//                               (also the masked edits, whose mask is text)
+//   QLineEdit (masked or not)   its text; right-aligned when the edit's
+//                               alignment is right, else left-aligned
 //   QComboBox                   its current text
 //   QPlainTextEdit, QTextEdit   its lines, continuing on new pages
 //   QCheckBox                   box, tick, caption
