@@ -698,6 +698,10 @@ bool compileQuery(const dbTableDescriptor& table, const dbQuery& query, Compiled
     if (!display.empty()) display += ' ';
     display += part.kind == dbQuery::Part::Text ? part.text : std::string("?");
   }
+  // The message is one line whatever the condition holds.
+  for (char& c : display) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
   try {
     Tokenizer tokenizer(query);
     Parser parser(table, query, tokenizer.tokens(), result);

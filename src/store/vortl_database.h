@@ -77,6 +77,7 @@ class vortlCursor : public dbTypedCursor<T, vortlAnyCursor> {
   using Base = dbTypedCursor<T, vortlAnyCursor>;
   explicit vortlCursor(dbCursorType type = dbCursorViewOnly, dbDatabase* database = nullptr)
       : Base(type, database) {}
+  explicit vortlCursor(dbDatabase* database, dbCursorType type = dbCursorViewOnly) : Base(type, database) {}
 
   // The row at `position`, or null when the selection is shorter.
   T* atPosition(int position) { return this->gotoPosition(position) ? this->current() : nullptr; }

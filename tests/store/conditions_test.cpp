@@ -227,6 +227,7 @@ TEST(Conditions, InvalidConditionsSelectNothingWithOneLineOnStderr) {
       {"name='O'Brien'", "unterminated string at position 13"},
       {"id=1 ; drop table Customer", "unexpected character"},
       {"id", "condition expected"},
+      {"id=1 and\nnmae='x'", "at position 9 in \"id=1 and nmae='x'\""},
   };
   for (const Invalid& c : invalid) {
     testing::internal::CaptureStderr();
