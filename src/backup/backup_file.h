@@ -59,8 +59,10 @@ class TBackupFile {
   void setVersion(const std::string&) {}
   const std::string& BackupTitle() const { return backupTitle_; }
   void setBackupTitle(const std::string& title) { backupTitle_ = title; }
+  // Linux keeps no archive attribute: every file counts as having it, so
+  // bmIncremental takes what bmAll takes, and SetArchiveFlag clears nothing.
   TBackupMode BackupMode() const { return backupMode_; }
-  void setBackupMode(TBackupMode mode);
+  void setBackupMode(TBackupMode mode);  // bmIncremental also sets SetArchiveFlag
   TCompressionLevel CompressionLevel() const { return compressionLevel_; }
   void setCompressionLevel(TCompressionLevel level) { compressionLevel_ = level; }
   TRestoreMode RestoreMode() const { return restoreMode_; }
@@ -96,15 +98,27 @@ class TBackupFile {
   // bytes do not depend on it.
   void setThreads(int threads) { threads_ = threads; }
 
-  // Operations.
+  // Operations. Each returns false at once while another one runs.
+  //
+  // Backup: true when every file and the end mark were written. Each volume
+  // is written beside its name and renamed onto it when complete, so a
+  // failed or stopped backup leaves an older file of that name untouched.
   bool Backup(const std::vector<std::string>& fileList, const std::string& archiveName);
   bool BackupToStream(const std::vector<std::string>& fileList, std::ostream& stream);
+  // Restore: true when nothing failed or was stopped; false without a word
+  // when the archive does not exist. Each file is written beside its target
+  // and replaces it only when complete. OnRestoreFile answering DoRestore
+  // false passes over that one file. With no destination the stored names
+  // are used as they are.
   bool Restore(const std::string& archiveName, const std::string& destination);
   bool RestoreFromStream(std::istream& stream, const std::string& destination);
+  // Reads the title, total size and file count, and the file-ID list when
+  // the archive holds one and fileIdList is given.
   bool GetArchiveTitle(const std::string& archiveName, std::vector<std::string>* fileIdList,
                        std::string& title);
   bool GetArchiveTitleFromStream(std::istream& stream, std::vector<std::string>* fileIdList,
                                  std::string& title);
+  // 100 minus the data bytes written as a percentage of the total size.
   int CompressionRate() const;
   bool Busy() const { return busy_; }
   void Stop() { continue_ = false; }
