@@ -1,0 +1,165 @@
+// The main window's list fill over 100,000 customers, a third of them with
+// a picture: from building the condition to the grid holding every row,
+// with no filter and with a name filter. The baseline is the bare
+// object-store select of the same rows in the same run; the fill should
+// cost at most half as much again, and under 300 ms for 100,000 rows.
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "app/customer_condition.h"
+#include "app/customer_list_form.h"
+#include "platform/modal.h"
+#include "platform/string_grid.h"
+#include "platform/text.h"
+#include "store/schema_upgrade.h"
+#include "store/vortl_database.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr int kCustomers = 100000;
+constexpr int kRuns = 7;
+
+std::string gb(const char* utf8) { return platform::fromUi(QString::fromUtf8(utf8)); }
+
+dbBytes pictureBytes() {
+  QImage image(160, 120, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.fillRect(20, 20, 120, 80, Qt::darkBlue);
+  painter.end();
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 90);
+  dbBytes bytes;
+  bytes.assign(reinterpret_cast<const signed char*>(jpeg.constData()),
+               static_cast<std::size_t>(jpeg.size()));
+  return bytes;
+}
+
+void fillDatabase() {
+  vortlDatabase& database = briskoDatabase();
+  std::vector<dbReference<Category>> categories;
+  for (const char* name : {"批发", "零售", "政府", "学校", "新类别"}) {
+    Category category;
+    category.name = gb(name);
+    categories.push_back(database.insert(category));
+  }
+  std::vector<dbReference<CustomerType>> types;
+  for (const char* name : {"新种类", "长期", "短期"}) {
+    CustomerType type;
+    type.name = gb(name);
+    types.push_back(database.insert(type));
+  }
+  const char* surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周"};
+  const char* words[] = {"贸易", "电子", "科技", "食品", "建筑", "物流", "服装", "印刷"};
+  const dbBytes picture = pictureBytes();
+  std::mt19937 random(7);
+  for (int i = 1; i <= kCustomers; ++i) {
+    Customer customer;
+    customer.id = i;
+    customer.name = gb(surnames[random() % 10]) + gb(words[random() % 8]) + gb("有限公司") +
+                    std::to_string(i);
+    customer.person = gb(surnames[random() % 10]) + gb("先生");
+    customer.telephone = "2" + std::to_string(1000000 + random() % 8999999);
+    customer.mobile = "9" + std::to_string(1000000 + random() % 8999999);
+    customer.fax = "3" + std::to_string(1000000 + random() % 8999999);
+    customer.address1 = gb("香港九龙弥敦道") + std::to_string(random() % 500) + gb("号");
+    customer.address2 = gb("大厦") + std::to_string(random() % 40) + gb("楼");
+    customer.email = "c" + std::to_string(i) + "@example.com";
+    customer.website = "www.c" + std::to_string(i) + ".example.com";
+    customer.remark = gb("备注");
+    customer.category = categories[random() % categories.size()];
+    customer.type = types[random() % types.size()];
+    customer.emailSent = random() % 2;
+    if (i % 3 == 0) customer.card = picture;
+    database.insert(customer);
+  }
+  database.commit();
+}
+
+double milliseconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Measure {
+  const char* name;
+  double fill;
+  double select;
+  int rows;
+};
+
+// Runs the fill and the bare select of the same condition alternately.
+Measure measure(const char* name, TCustomerListForm& window, const char* nameFilter) {
+  window.name->setText(QString::fromUtf8(nameFilter));
+  std::vector<double> fills, selects;
+  int rows = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    fills.push_back(milliseconds([&] { window.fillList(); }));
+    rows = window.grid->rowCount();
+    const std::string condition = window.queryText;
+    selects.push_back(milliseconds([&] {
+      dbCursor<Customer> customers(dbCursorViewOnly);
+      if (customers.select(condition) != rows) std::fprintf(stderr, "row counts differ\n");
+      briskoDatabase().commit();
+    }));
+  }
+  return {name, median(fills), median(selects), rows};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  TempFolder folder;
+  WorkingDirectory here(folder.path());
+  platform::ModalHookScope noDialogs([](QDialog&) {});
+
+  if (openBriskoDatabase() != BriskoOpenStatus::Ok) {
+    std::fprintf(stderr, "bench_list_fill: the database does not open\n");
+    return 1;
+  }
+  upgradeSchema(briskoDatabase());
+  const double building = milliseconds(fillDatabase);
+  briskoDatabase().close();
+  std::printf("customers: %d (a third with pictures), inserted in %.0f ms\n", kCustomers, building);
+
+  TCustomerListForm window;
+  window.resize(1280, 800);
+  window.show();
+  window.FormShow();
+  application.processEvents();
+
+  const Measure measures[] = {
+      measure("no filter", window, ""),
+      measure("name filter", window, "贸易"),
+  };
+  double worst = 0;
+  for (const Measure& m : measures) {
+    const double ratio = m.fill / m.select;
+    worst = std::max(worst, ratio);
+    std::printf("%-12s rows %6d  fill %7.1f ms  select %7.1f ms  ratio %.2f%s\n", m.name, m.rows,
+                m.fill, m.select, ratio, m.rows == kCustomers && m.fill >= 300 ? "  (over 300 ms)" : "");
+  }
+  briskoDatabase().close();
+  std::printf("worst ratio: %.2f\n", worst);
+  return 0;
+}

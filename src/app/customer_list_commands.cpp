@@ -1,0 +1,111 @@
+// The main window's commands and the list's mouse handling. Commands whose
+// windows belong to other parts of the program are filled in there.
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+
+#include "app/customer_list_form.h"
+#include "exchange/customer_export.h"
+#include "exchange/customer_import.h"
+#include "platform/shell_open.h"
+#include "platform/string_grid.h"
+#include "platform/text.h"
+#include "store/vortl_database.h"
+
+void TCustomerListForm::insertActionExecute() {}
+
+void TCustomerListForm::deleteActionExecute() {}
+
+void TCustomerListForm::updateActionExecute() {}
+
+void TCustomerListForm::cardActionExecute() {}
+
+void TCustomerListForm::backupActionExecute() {}
+
+void TCustomerListForm::envelopeActionExecute() {}
+
+void TCustomerListForm::chequeActionExecute() {}
+
+void TCustomerListForm::receiptActionExecute() {}
+
+void TCustomerListForm::emailActionExecute() {}
+
+void TCustomerListForm::passwordActionExecute() {}
+
+void TCustomerListForm::exportButtonClick() {
+  exportCustomers(briskoDatabase(), selectedRowIds(*grid, idColumn), this);
+}
+
+void TCustomerListForm::importButtonClick() {
+  importCustomers(briskoDatabase(), category->currentIndex(), type->currentIndex(), this,
+                  [this] { fillList(); });
+}
+
+void TCustomerListForm::eventsButtonClick() {}
+
+void TCustomerListForm::eventReportButtonClick() {}
+
+void TCustomerListForm::chequeReportButtonClick() {}
+
+void TCustomerListForm::printButtonClick() {}
+
+void TCustomerListForm::eventSearchButtonClick() {}
+
+void TCustomerListForm::exitActionExecute() { close(); }
+
+void TCustomerListForm::selectAllActionExecute() { grid->selectAllRows(); }
+
+// Opens <root path>/help/index.htm when it exists; nothing otherwise.
+void TCustomerListForm::helpActionExecute() {
+  const QString page = platform::toUi(briskoDatabase().rootPath()) + QStringLiteral("/help/index.htm");
+  if (briskoDatabase().rootPath().empty() || !QFileInfo::exists(page)) return;
+  platform::openWithShell(page);
+}
+
+// Any button over the list shows the hint of the column under the pointer.
+// The right button on a data row also prepares the selection for the context
+// menu: a single selected row is unselected, and with nothing selected the
+// clicked row is; a selection of several rows is kept.
+void TCustomerListForm::gridMouseDown(int row, int column, Qt::MouseButton button) {
+  switch (column) {
+    case numberColumn:
+      hintPanel->setText(QStringLiteral("用滑鼠连续按 [编号] 两下可以更改资料"));
+      break;
+    case nameColumn:
+      hintPanel->setText(QStringLiteral("用滑鼠连续按 [公司名称] 两下可以列印支票"));
+      break;
+    case personColumn:
+      hintPanel->setText(QStringLiteral("用滑鼠连续按 [联络人] 两下可以列印信封"));
+      break;
+    case emailColumn:
+      hintPanel->setText(QStringLiteral("用滑鼠连续按 [电邮] 两下可以传送电邮"));
+      break;
+    default:
+      break;
+  }
+  if (button != Qt::RightButton || row < 0) return;
+  const std::vector<int> selected = grid->selectedRows();
+  if (selected.size() == 1) grid->setRowSelected(selected.front(), false);
+  if (grid->selectedCount() == 0) grid->setRowSelected(row, true);
+  grid->viewport()->update();
+}
+
+// A double-click on a data cell runs the command of its column; the
+// selection stays as it is.
+void TCustomerListForm::gridDblClick(int row, int column) {
+  if (row < 0 || row >= grid->rowCount()) return;
+  switch (column) {
+    case numberColumn: run(&TCustomerListForm::updateActionExecute); break;
+    case nameColumn: run(&TCustomerListForm::chequeActionExecute); break;
+    case personColumn: run(&TCustomerListForm::envelopeActionExecute); break;
+    case emailColumn: run(&TCustomerListForm::emailActionExecute); break;
+    case remarkColumn: run(&TCustomerListForm::eventsButtonClick); break;
+    default: break;
+  }
+}
+
+void TCustomerListForm::gridContextMenu(const QPoint& position) {
+  popupMenu->popup(grid->viewport()->mapToGlobal(position));
+}

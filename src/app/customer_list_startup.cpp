@@ -1,0 +1,235 @@
+// The main window's start-up and exit sequences, and what they load and
+// save: the filter choices, the list settings and the field captions.
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMetaObject>
+#include <QStatusTipEvent>
+
+#include "app/customer_list_form.h"
+#include "app/standard_dialogs.h"
+#include "platform/string_grid.h"
+#include "platform/text.h"
+#include "store/schema_upgrade.h"
+#include "store/vortl_database.h"
+
+using platform::toUi;
+
+void TCustomerListForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (startQueued_) return;
+  startQueued_ = true;
+  // Start-up runs once the window is on screen, from the event loop, so that
+  // it may close the window.
+  QMetaObject::invokeMethod(this, &TCustomerListForm::FormShow, Qt::QueuedConnection);
+}
+
+void TCustomerListForm::FormShow() {
+  if (state_ != State::Created) return;
+  state_ = State::Starting;
+  closing = false;
+  vortlDatabase& database = briskoDatabase();
+  database.setConfirmDeleteColumns(true);
+
+  switch (openBriskoDatabase()) {
+    case BriskoOpenStatus::Ok:
+      break;
+    case BriskoOpenStatus::OpenError:
+      showMessage(QStringLiteral("资料库开启错误."), this);
+      closing = true;
+      close();
+      return;
+    case BriskoOpenStatus::AlreadyOpen:
+      // The other copy's file is left exactly as it was: nothing is written
+      // and the exit sequence runs no backup.
+      showMessage(QStringLiteral("资料库不能同时开启."), this);
+      closing = true;
+      close();
+      return;
+  }
+  databaseOpened_ = true;
+
+  ensureSchemaVersionRecord(database);
+  database.commit();
+  runDailyBackup();
+  if (!upgradeSchema(database)) database.rollback();
+
+  if (!runLogin()) {
+    // Given up: the upgrade is not kept, nothing is written.
+    database.rollback();
+    closing = true;
+    close();
+    return;
+  }
+
+  fillCategoryChoice();
+  fillTypeChoice();
+  sortBy->setCurrentIndex(0);
+  loadListSettings();
+  applyCustomerLabels();
+  database.commit();
+  showStartupReminders();
+  fillList();
+  state_ = State::Running;
+}
+
+// Start-up step 5: the daily automatic backup (filled in by the backup part).
+void TCustomerListForm::runDailyBackup() {}
+
+// Start-up step 7: asks for the password when one is set (filled in by the
+// access part). False when the user gives up.
+bool TCustomerListForm::runLogin() { return true; }
+
+// Start-up step 11: today's birthdays and due events (filled in by the
+// events part); shown only when there is at least one.
+void TCustomerListForm::showStartupReminders() {}
+
+// Exit step 3: the automatic backup at exit (filled in by the backup part).
+void TCustomerListForm::runExitBackup() {}
+
+bool TCustomerListForm::FormCloseQuery() {
+  if (!databaseOpened_) return true;
+  const bool wasRunning = state_ == State::Running;
+  if (!closing) {
+    if (!askYesNo(QStringLiteral("关闭系统?"), this)) return false;
+    state_ = State::Closing;
+    hide();
+    setCommandsEnabled(false);
+    saveListSettings();
+  }
+  // Only a start-up that reached the running state backs up at exit: a
+  // refused copy or a given-up login must not write into the file.
+  if (wasRunning) runExitBackup();
+  return true;
+}
+
+void TCustomerListForm::closeEvent(QCloseEvent* event) {
+  bool mayClose = true;
+  if (!closeQueryDone_) {
+    mayClose = FormCloseQuery();
+    closeQueryDone_ = mayClose;
+  }
+  if (mayClose)
+    event->accept();
+  else
+    event->ignore();
+}
+
+// Hints of the commands (their status tips) go to status panel 0.
+bool TCustomerListForm::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    if (!tip.isEmpty()) hintPanel->setText(tip);
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void TCustomerListForm::fillCategoryChoice() {
+  category->clear();
+  category->addItem(QStringLiteral("所有"));
+  dbCursor<Category> rows(dbCursorViewOnly);
+  if (rows.select("order by name") > 0)
+    for (Category* row = rows.first(); row; row = rows.next()) category->addItem(toUi(row->name));
+  category->setCurrentIndex(0);
+}
+
+void TCustomerListForm::fillTypeChoice() {
+  type->clear();
+  type->addItem(QStringLiteral("所有"));
+  dbCursor<CustomerType> rows(dbCursorViewOnly);
+  if (rows.select("order by name") > 0)
+    for (CustomerType* row = rows.first(); row; row = rows.next()) type->addItem(toUi(row->name));
+  type->setCurrentIndex(0);
+}
+
+namespace {
+// Columns 1 to 12 and the CustomerWidth field each width is kept in; the
+// address column's width travels in `mobile`.
+struct WidthField {
+  int column;
+  int (*read)(const CustomerWidth&);
+  void (*write)(CustomerWidth&, int);
+};
+#define WIDTH_FIELD(column, field)                                          \
+  WidthField {                                                               \
+    column, [](const CustomerWidth& w) { return int(w.field); },            \
+        [](CustomerWidth& w, int width) { w.field = decltype(w.field)(width); } \
+  }
+const WidthField widthFields[] = {
+    WIDTH_FIELD(TCustomerListForm::numberColumn, id),
+    WIDTH_FIELD(TCustomerListForm::nameColumn, name),
+    WIDTH_FIELD(TCustomerListForm::personColumn, person),
+    WIDTH_FIELD(TCustomerListForm::telephoneColumn, telephone),
+    WIDTH_FIELD(TCustomerListForm::addressColumn, mobile),
+    WIDTH_FIELD(TCustomerListForm::faxColumn, fax),
+    WIDTH_FIELD(TCustomerListForm::emailColumn, email),
+    WIDTH_FIELD(TCustomerListForm::websiteColumn, website),
+    WIDTH_FIELD(TCustomerListForm::remarkColumn, remark),
+    WIDTH_FIELD(TCustomerListForm::categoryColumn, category),
+    WIDTH_FIELD(TCustomerListForm::typeColumn, type),
+    WIDTH_FIELD(TCustomerListForm::sentColumn, emailSent),
+};
+#undef WIDTH_FIELD
+
+void writeWidths(const platform::StringGrid& grid, CustomerWidth& settings) {
+  for (const WidthField& field : widthFields) field.write(settings, grid.columnWidth(field.column));
+  settings.action = 0;
+}
+}  // namespace
+
+// Start-up step 9: the saved widths, sort choice and reverse box; a first
+// start stores the current widths with the reverse order set.
+void TCustomerListForm::loadListSettings() {
+  dbCursor<CustomerWidth> rows(dbCursorViewOnly);
+  if (rows.select() > 0) {
+    const CustomerWidth& settings = *rows.get();
+    for (const WidthField& field : widthFields) grid->setColumnWidth(field.column, field.read(settings));
+    if (settings.sortBy >= 0 && settings.sortBy < sortBy->count()) sortBy->setCurrentIndex(settings.sortBy);
+    reverseSort->setChecked(settings.reverseSort);
+    return;
+  }
+  CustomerWidth settings;
+  writeWidths(*grid, settings);
+  settings.sortBy = 0;
+  settings.reverseSort = true;
+  briskoDatabase().insert(settings);
+}
+
+// Exit step 2.3: the widths, sort choice and reverse box into the saved row,
+// when there is one.
+void TCustomerListForm::saveListSettings() {
+  dbCursor<CustomerWidth> rows(dbCursorForUpdate);
+  if (rows.select() > 0) {
+    CustomerWidth& settings = *rows.get();
+    writeWidths(*grid, settings);
+    settings.sortBy = int2(sortBy->currentIndex());
+    settings.reverseSort = reverseSort->isChecked();
+    rows.update();
+  }
+  briskoDatabase().commit();
+}
+
+// Start-up step 10: the user's captions for the filter boxes and columns.
+void TCustomerListForm::applyCustomerLabels() {
+  dbCursor<CustomerLabel> rows(dbCursorViewOnly);
+  if (rows.select() <= 0) return;
+  const CustomerLabel& labels = *rows.get();
+  const struct {
+    QLabel* caption;
+    int column;
+    const std::string& text;
+  } captions[] = {
+      {nameLabel, nameColumn, labels.name},         {personLabel, personColumn, labels.person},
+      {telephoneLabel, telephoneColumn, labels.telephone}, {faxLabel, faxColumn, labels.fax},
+      {emailLabel, emailColumn, labels.email},      {websiteLabel, websiteColumn, labels.website},
+      {remarkLabel, remarkColumn, labels.remark},   {categoryLabel, categoryColumn, labels.category},
+      {typeLabel, typeColumn, labels.type},
+  };
+  for (const auto& entry : captions) {
+    entry.caption->setText(toUi(entry.text));
+    grid->setTitle(entry.column, toUi(entry.text));
+  }
+}

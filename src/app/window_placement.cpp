@@ -1,0 +1,21 @@
+#include "app/window_placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+void centreOnDesktop(QWidget& window) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  window.move(area.center() - window.rect().center());
+}
+
+void centreOnWindow(QWidget& window, const QWidget* other) {
+  if (!other) {
+    centreOnDesktop(window);
+    return;
+  }
+  const QRect frame = other->frameGeometry();
+  window.move(frame.center() - window.rect().center());
+}
