@@ -99,6 +99,7 @@ int TBackupFile::CompressionRate() const {
 bool TBackupFile::GetArchiveTitle(const std::string& archiveName,
                                   std::vector<std::string>* fileIdList, std::string& title) {
   if (!start()) return false;
+  BusyGuard guard{*this};
   backup::ArchiveReader reader;
   if (!reader.openVolume(archiveName)) fail(beCannotReadArchive);
   else readTitle(reader, fileIdList, title);
@@ -110,6 +111,7 @@ bool TBackupFile::GetArchiveTitleFromStream(std::istream& stream,
                                             std::vector<std::string>* fileIdList,
                                             std::string& title) {
   if (!start()) return false;
+  BusyGuard guard{*this};
   backup::ArchiveReader reader(stream);
   readTitle(reader, fileIdList, title);
   finish();

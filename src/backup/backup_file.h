@@ -136,6 +136,13 @@ class TBackupFile {
   friend class backup::BackupRun;
   friend class backup::RestoreRun;
 
+  // Clears the busy flag however an operation ends, an exception thrown by
+  // a handler included.
+  struct BusyGuard {
+    TBackupFile& owner;
+    ~BusyGuard() { owner.busy_ = false; }
+  };
+
   bool start();
   void finish();
   // Records an error and stops the operation; the last one is reported

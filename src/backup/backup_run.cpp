@@ -47,7 +47,10 @@ class BackupRun {
 };
 
 bool BackupRun::writeFileIdList(const std::vector<std::string>& files) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "FIDXXXXXX").string();
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) return false;
+  std::string pattern = (folder / "FIDXXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int descriptor = ::mkstemp(name.data());
@@ -138,7 +141,9 @@ bool BackupRun::packFile(const Item& item, BlockPipeline& pipeline) {
       while (packed) {
         const PendingBlock* block = reader.front();
         if (!block) break;
-        if (owner_.maxSize_ != 0 && writer_.position() >= int64_t(owner_.maxSize_) - volumeReserve) {
+        // A stream has no volumes.
+        if (owner_.maxSize_ != 0 && archiveName_ != TBackupFile::streamName &&
+            writer_.position() >= int64_t(owner_.maxSize_) - volumeReserve) {
           volumeFull = true;
           break;
         }
@@ -202,6 +207,7 @@ bool BackupRun::nextVolume() {
 bool TBackupFile::Backup(const std::vector<std::string>& fileList,
                          const std::string& archiveName) {
   if (!start()) return false;
+  BusyGuard guard{*this};
   bool done = false;
   if (archiveName == streamName) {  // the stream operations' name, with no stream here
     fail(beCannotWriteArchive);
@@ -216,15 +222,13 @@ bool TBackupFile::Backup(const std::vector<std::string>& fileList,
 
 bool TBackupFile::BackupToStream(const std::vector<std::string>& fileList, std::ostream& stream) {
   if (!start()) return false;
-  int32_t maxSize = maxSize_;
-  maxSize_ = 0;  // a stream has no volumes
+  BusyGuard guard{*this};
   bool done;
   {
     backup::ArchiveWriter writer(stream);
     backup::BackupRun run(*this, writer, streamName);
     done = run.run(fileList);
   }
-  maxSize_ = maxSize;
   finish();
   return done;
 }

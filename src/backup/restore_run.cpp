@@ -171,6 +171,7 @@ bool TBackupFile::Restore(const std::string& archiveName, const std::string& des
   struct stat status {};
   if (::stat(archiveName.c_str(), &status) != 0) return false;
   start();
+  BusyGuard guard{*this};
   {
     backup::ArchiveReader reader;
     if (!reader.openVolume(archiveName)) {
@@ -188,6 +189,7 @@ bool TBackupFile::Restore(const std::string& archiveName, const std::string& des
 
 bool TBackupFile::RestoreFromStream(std::istream& stream, const std::string& destination) {
   if (!start()) return false;
+  BusyGuard guard{*this};
   {
     backup::ArchiveReader reader(stream);
     backup::RestoreRun run(*this, reader, streamName, destination);

@@ -199,3 +199,36 @@ TEST(ArchiveDamage, MutatedArchivesEndCleanly) {
     std::filesystem::remove_all(dest);
   }
 }
+
+TEST(ArchiveDamage, BackupErrorsAreReportedOnce) {
+  TempFolder folder;
+  writeBytes(folder.file("a.txt"), recordText(40000));
+  std::vector<std::pair<int, std::string>> reports;
+  TBackupFile archive;
+  archive.OnError = [&](TBackupFile& sender, int error, const std::string& text) {
+    EXPECT_FALSE(sender.Busy());
+    reports.push_back({error, text});
+  };
+  // A backup folder that does not exist.
+  EXPECT_FALSE(archive.Backup({folder.file("a.txt")}, folder.file("none/x.vbf")));
+  // No temporary folder for the file-ID list.
+  archive.setSaveFileID(true);
+  std::string saved = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+  setenv("TMPDIR", folder.file("missing").c_str(), 1);
+  EXPECT_FALSE(archive.Backup({folder.file("a.txt")}, folder.file("y.vbf")));
+  if (saved.empty()) unsetenv("TMPDIR");
+  else setenv("TMPDIR", saved.c_str(), 1);
+  EXPECT_EQ(reports, (std::vector<std::pair<int, std::string>>{
+                         {4, "Cannot write to archive"},
+                         {7, "Cannot create temporary file to save the file IDs"}}));
+  EXPECT_EQ(filesBelow(folder.path()), (std::vector<std::string>{"a.txt"}));
+
+  // A handler that throws leaves the component ready for the next run.
+  archive.setSaveFileID(false);
+  archive.OnProgress = [](TBackupFile&, const std::string& name, int, bool&) {
+    if (!name.empty()) throw std::runtime_error("handler failed");
+  };
+  EXPECT_THROW(archive.Backup({folder.file("a.txt")}, folder.file("z.vbf")), std::runtime_error);
+  EXPECT_FALSE(archive.Busy());
+  EXPECT_EQ(filesBelow(folder.path()), (std::vector<std::string>{"a.txt"}));
+}
