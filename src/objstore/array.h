@@ -111,6 +111,9 @@ class dbArray {
   mutable dbLazySource pending_;
 };
 
+// A byte array field: pictures, fonts.
+using dbBytes = dbArray<signed char>;
+
 // Bytes to and from std::string, for callers that hold bytes as strings.
 inline std::string dbBytesToString(const dbArray<signed char>& bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.get()), bytes.length());

@@ -19,8 +19,6 @@ struct ChequeSetup;
 struct ReceiptSetup;
 struct EnvelopeSetup;
 
-using Bytes = dbArray<signed char>;
-
 // One customer. Registered order: id (HASHED), name (INDEXED), address1,
 // address2, address3, person, telephone, fax, remark, email, category,
 // mobile, card, amount, envelopeSetup, chequeSetup, receiptSetup, website,
@@ -41,7 +39,7 @@ struct Customer {
   real4 amount = 0;          // amount of the last cheque written to the customer
   real4 mark = 0;            // points
   dbArray<dbReference<Event>> events;  // owner: removing the customer removes them
-  Bytes card;                // picture as JPEG bytes
+  dbBytes card;                // picture as JPEG bytes
   dbReference<Category> category;
   dbReference<CustomerType> type;
   dbReference<EnvelopeSetup> envelopeSetup;  // layouts last used for the customer
@@ -97,7 +95,7 @@ struct Cheque {
   int2 x##Left = 0;            \
   int2 x##Top = 0;             \
   int4 x##Color = 0;           \
-  Bytes x##Font
+  dbBytes x##Font
 
 struct ChequeSetup {
   real4 pageWidth = 0;
@@ -105,7 +103,7 @@ struct ChequeSetup {
   BRISKO_LAYOUT_GROUP(name);
   BRISKO_LAYOUT_GROUP(amount);
   BRISKO_LAYOUT_GROUP(amountText);
-  Bytes image;
+  dbBytes image;
   int2 imageLeft = 0;
   int2 imageTop = 0;
   BRISKO_LAYOUT_GROUP(year);
@@ -119,7 +117,7 @@ struct ChequeSetup {
   bool chineseAmount = false;
   bool englishMonth = false;
   int2 separateLen = 0;
-  Bytes image2;
+  dbBytes image2;
   int2 image2Left = 0;
   int2 image2Top = 0;
   bool autoSaveCheque = false;
@@ -136,7 +134,7 @@ struct ReceiptSetup {
   BRISKO_LAYOUT_GROUP(name);
   BRISKO_LAYOUT_GROUP(amount);
   BRISKO_LAYOUT_GROUP(amountText);
-  Bytes image;
+  dbBytes image;
   int2 imageLeft = 0;
   int2 imageTop = 0;
   BRISKO_LAYOUT_GROUP(year);
@@ -162,10 +160,10 @@ struct EnvelopeSetup {
   std::string image;  // always stored empty
   int4 imageLeft = 0;
   int2 imageTop = 0;
-  Bytes image2;
+  dbBytes image2;
   int2 image2Left = 0;
   int2 image2Top = 0;
-  Bytes image1;  // the first picture, printed at imageLeft, imageTop
+  dbBytes image1;  // the first picture, printed at imageLeft, imageTop
   bool vertical = false;
   std::string name;
   std::string head;
