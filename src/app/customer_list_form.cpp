@@ -320,7 +320,7 @@ void TCustomerListForm::connectHandlers() {
   connect(sortBy, qOverload<int>(&QComboBox::activated), this,
           [this] { run(&TCustomerListForm::sortByChange); });
   connect(reverseSort, &QCheckBox::clicked, this, [this] { run(&TCustomerListForm::reverseSortClick); });
-  connect(name, &QLineEdit::textEdited, this, &TCustomerListForm::nameChange);
+  connect(name, &QLineEdit::textChanged, this, &TCustomerListForm::nameChange);
   connect(grid, &platform::StringGrid::mouseDown, this, &TCustomerListForm::gridMouseDown);
   connect(grid, &platform::StringGrid::cellDoubleClicked, this, &TCustomerListForm::gridDblClick);
   connect(grid, &QWidget::customContextMenuRequested, this, &TCustomerListForm::gridContextMenu);
