@@ -240,7 +240,9 @@ class Parser {
       if (!keyword(peek(), "null")) fail("'null' expected");
       advance();
       if (left.type != Type::Reference) fail("only a reference can be null", left.position);
-      return boolean("(" + left.sql + (isNot ? " IS NOT NULL)" : " IS NULL)"), left.position);
+      return boolean(isNot ? "(" + left.sql + " IS NOT NULL AND " + left.sql + " <> 0)"
+                           : "(" + left.sql + " IS NULL OR " + left.sql + " = 0)",
+                     left.position);
     }
     static const char* const operators[] = {"=", "!=", "<>", "<=", ">=", "<", ">"};
     for (const char* op : operators) {
@@ -259,7 +261,16 @@ class Parser {
           fail("references of different tables", left.position);
         }
         if (sqlOp != "=" && sqlOp != "<>") fail("a reference compares only with = or !=", left.position);
-        return boolean("(" + left.sql + (sqlOp == "=" ? " IS " : " IS NOT ") + right.sql + ")", left.position);
+        bool equal = sqlOp == "=";
+        if (left.type == Type::Null || right.type == Type::Null) {
+          // A null reference is stored as NULL; 0 from another writer counts too.
+          const Expr& ref = left.type == Type::Null ? right : left;
+          if (ref.type == Type::Null) return boolean(equal ? "1" : "0", left.position);
+          return boolean(equal ? "(" + ref.sql + " IS NULL OR " + ref.sql + " = 0)"
+                               : "(" + ref.sql + " IS NOT NULL AND " + ref.sql + " <> 0)",
+                         left.position);
+        }
+        return boolean("(" + left.sql + (equal ? " IS " : " IS NOT ") + right.sql + ")", left.position);
       }
       comparable(left, right);
       return boolean("(" + left.sql + " " + sqlOp + " " + right.sql + ")", left.position);

@@ -33,7 +33,8 @@ void writeVersionOneFile(const std::string& path) {
   run(db, "INSERT INTO CustomerWidth (name, sortBy) VALUES (120, 2)");
   run(db,
       "INSERT INTO Customer (id, name, category, amount, legacy, card) VALUES"
-      " (1, 'Alpha', 1, 1234567.89, 'kept', x'FFD8FFD9'), (2, '" + gb("北方") + "', 1, 0, 'also kept', NULL)");
+      " (1, 'Alpha', 1, 1234567.89, 'kept', x'FFD8FFD9'), (2, '" + gb("北方") + "', 1, 0, 'also kept', NULL),"
+      " (3, 'No category', 0, 0, NULL, NULL)");
   sqlite3_close(db);
 }
 
@@ -82,7 +83,7 @@ TEST(SchemaUpgrade, VersionOneFileGainsColumnsAndATypeAndKeepsWhatItHad) {
     EXPECT_EQ(types->name, gb("新种类"));
 
     dbCursor<Customer> customers(&db);
-    ASSERT_EQ(customers.select("order by id"), 2);
+    ASSERT_EQ(customers.select("order by id"), 3);
     EXPECT_EQ(customers->type, types.currentId());
     EXPECT_EQ(customers->amount, 1234567.89);
     EXPECT_EQ(customers->card.length(), 4u);
@@ -91,6 +92,11 @@ TEST(SchemaUpgrade, VersionOneFileGainsColumnsAndATypeAndKeepsWhatItHad) {
     EXPECT_EQ(customers.next()->type, types.currentId());
     EXPECT_EQ(customers->name, gb("北方"));
     EXPECT_TRUE(customers->card.empty());
+    // A reference stored as 0 is null, like one stored as NULL.
+    EXPECT_EQ(customers.select("category=null"), 1);
+    EXPECT_EQ(customers->id, 3);
+    EXPECT_TRUE(customers->category.isNull());
+    EXPECT_EQ(customers.select("category!=null"), 2);
 
     dbCursor<CustomerWidth> widths(&db);
     ASSERT_EQ(widths.select(), 1);
