@@ -156,6 +156,7 @@ TEST(Conditions, EveryFormSelectsTheRightRowsInOrder) {
        },
        {1, 12}},
       {"length of the owner array", [](auto&) { return dbQuery("length(events)>0 order by id"); }, {1, 2, 12}},
+      {"length of a string counts bytes", [](auto&) { return dbQuery("length(name)=4 or id+1=13"); }, {12, 5, 6}},
       {"like with _ and case", [](auto&) { return dbQuery("name like 'ab_'"); }, {3}},
       {"like prefix", [](auto&) { return dbQuery("name like 'AB%'"); }, {12}},
       {"like over GB18030 bytes", [](auto&) { return dbQuery("name like '%" + gb("三") + "%'"); }, {1}},
