@@ -4,9 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <QBuffer>
-#include <QImageReader>
-#include <QImageWriter>
+#include "platform/jpeg.h"
 #include "platform/scanner.h"
 
 namespace {
@@ -59,23 +57,15 @@ PictureFileResult loadPictureFile(const QString& path, QImage& picture) {
 }
 
 std::string encodePicture(const QImage& picture) {
-  if (picture.isNull()) return {};
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "jpeg");
-  writer.setQuality(90);
-  if (!writer.write(picture.convertToFormat(QImage::Format_RGB32))) return {};
-  return bytes.toStdString();
+  std::string bytes;
+  if (picture.isNull() || !platform::encodeJpeg(picture, bytes)) return {};
+  return bytes;
 }
 
 QImage decodePicture(const std::string& jpeg) {
-  if (jpeg.empty()) return {};
-  QByteArray bytes = QByteArray::fromStdString(jpeg);
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "jpeg");
-  return reader.read();
+  QImage image;
+  if (jpeg.empty() || !platform::decodeJpeg(jpeg, image)) return {};
+  return image;
 }
 
 ScanResult scanPicture(QImage& picture) {
