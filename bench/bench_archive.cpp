@@ -121,16 +121,13 @@ struct Measure {
   int64_t bytes = 0;
 };
 
+// Keeps the fastest of several runs.
 template <typename Run>
-Measure best(int runs, Run run) {
-  Measure measure;
-  for (int i = 0; i < runs; ++i) {
-    Clock::time_point start = Clock::now();
-    int64_t bytes = run();
-    double seconds = secondsSince(start);
-    if (seconds < measure.seconds) measure = {seconds, bytes};
-  }
-  return measure;
+void time(Measure& measure, Run run) {
+  Clock::time_point start = Clock::now();
+  int64_t bytes = run();
+  double seconds = secondsSince(start);
+  if (seconds < measure.seconds) measure = {seconds, bytes};
 }
 
 }  // namespace
@@ -149,21 +146,25 @@ int main() {
   std::ifstream in(database, std::ios::binary);
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
-  const int runs = 3;
-  Measure ours = best(runs, [&] {
-    TBackupFile archive;
-    archive.setBackupTitle("Backup Vortl");
-    archive.setCompressionLevel(clFastest);
-    archive.Backup({database}, folder.file("Brisko0.vbf"));
-    return fileSize(folder.file("Brisko0.vbf"));
-  });
+  // The three take turns, so a load that comes and goes on a shared machine
+  // falls on each of them alike; the fastest run of each counts.
   std::string command = "gzip -1 -c '" + database + "' > '" + folder.file("Brisko.vtl.gz") + "'";
   bool gzipRan = true;
-  Measure gzip = best(runs, [&] {
-    gzipRan = std::system(command.c_str()) == 0 && gzipRan;
-    return fileSize(folder.file("Brisko.vtl.gz"));
-  });
-  Measure zlib = best(runs, [&] { return deflateWhole(data); });
+  Measure ours, gzip, zlib;
+  for (int run = 0; run < 3; ++run) {
+    time(ours, [&] {
+      TBackupFile archive;
+      archive.setBackupTitle("Backup Vortl");
+      archive.setCompressionLevel(clFastest);
+      archive.Backup({database}, folder.file("Brisko0.vbf"));
+      return fileSize(folder.file("Brisko0.vbf"));
+    });
+    time(gzip, [&] {
+      gzipRan = std::system(command.c_str()) == 0 && gzipRan;
+      return fileSize(folder.file("Brisko.vtl.gz"));
+    });
+    time(zlib, [&] { return deflateWhole(data); });
+  }
 
   auto show = [size](const char* what, const Measure& m) {
     std::printf("%-34s %8.1f MB/s  %10lld bytes (%.1f%% of the file)\n", what,
