@@ -53,7 +53,7 @@ QToolButton* commandButton(QWidget* panel, QAction* action) {
   button->setDefaultAction(action);
   button->setObjectName(action->objectName().replace(QLatin1String("Action"), QLatin1String("Button")));
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setMinimumSize(96, 34);
+  button->setMinimumSize(86, 34);
   return button;
 }
 
@@ -62,14 +62,14 @@ QToolButton* plainButton(QWidget* panel, const char* objectName, const char* cap
   button->setObjectName(QString::fromUtf8(objectName));
   button->setText(QString::fromUtf8(caption));
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setMinimumSize(96, 34);
+  button->setMinimumSize(86, 34);
   return button;
 }
 
 QLineEdit* filterBox(QWidget* panel, const char* objectName) {
   auto* box = new QLineEdit(panel);
   box->setObjectName(QString::fromUtf8(objectName));
-  box->setMinimumWidth(120);
+  box->setMinimumWidth(100);
   return box;
 }
 
@@ -84,7 +84,7 @@ QComboBox* choice(QWidget* panel, const char* objectName) {
   auto* box = new QComboBox(panel);
   box->setObjectName(QString::fromUtf8(objectName));
   box->setEditable(false);
-  box->setMinimumWidth(130);
+  box->setMinimumWidth(110);
   return box;
 }
 
