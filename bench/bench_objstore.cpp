@@ -27,9 +27,11 @@ namespace {
 constexpr int kCustomers = 100000;
 constexpr int kRuns = 5;
 
-// The list's columns: id, name, person, telephone, fax, email, category
-// name, address (three lines), website, remark, type name, e-mail sent.
+// The list's 13 columns: the hidden row identifier, id, name, person,
+// telephone, fax, email, category name, address (three lines), website,
+// remark, type name, e-mail sent.
 struct ListRow {
+  db_oid oid;
   int id;
   std::string name, person, telephone, fax, email, category, address, website, remark, type;
   bool emailSent;
@@ -139,7 +141,7 @@ std::vector<ListRow> ours(const dbQuery& query) {
   int count = cursor.select(query);
   rows.reserve(static_cast<std::size_t>(count));
   for (Customer* c = count ? cursor.get() : nullptr; c; c = cursor.next()) {
-    ListRow row{c->id,       c->name,    c->person,  c->telephone, c->fax,  c->email, std::string(),
+    ListRow row{cursor.currentOid(), c->id,       c->name,    c->person,  c->telephone, c->fax,  c->email, std::string(),
                 c->address1, c->website, c->remark,  std::string(), c->emailSent};
     if (!c->address2.empty()) row.address += " " + c->address2;
     if (!c->address3.empty()) row.address += " " + c->address3;
@@ -163,7 +165,7 @@ std::vector<ListRow> raw(sqlite3* db, const std::string& where, const std::strin
                          const std::function<void(sqlite3_stmt*)>& bind) {
   std::string sql =
       "SELECT c.id, c.name, c.person, c.telephone, c.fax, c.email, k.name, c.address1, c.address2, c.address3,"
-      " c.website, c.remark, t.name, c.emailSent FROM Customer c LEFT JOIN Category k ON k.oid = c.category"
+      " c.website, c.remark, t.name, c.emailSent, c.oid FROM Customer c LEFT JOIN Category k ON k.oid = c.category"
       " LEFT JOIN CustomerType t ON t.oid = c.type " + where + " ORDER BY " + order;
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
@@ -173,7 +175,7 @@ std::vector<ListRow> raw(sqlite3* db, const std::string& where, const std::strin
   if (bind) bind(s);
   std::vector<ListRow> rows;
   while (sqlite3_step(s) == SQLITE_ROW) {
-    ListRow row{sqlite3_column_int(s, 0), text(s, 1), text(s, 2), text(s, 3), text(s, 4), text(s, 5), text(s, 6),
+    ListRow row{sqlite3_column_int64(s, 14), sqlite3_column_int(s, 0), text(s, 1), text(s, 2), text(s, 3), text(s, 4), text(s, 5), text(s, 6),
                 text(s, 7), text(s, 10), text(s, 11), text(s, 12), sqlite3_column_int(s, 13) != 0};
     std::string a2 = text(s, 8), a3 = text(s, 9);
     if (!a2.empty()) row.address += " " + a2;
@@ -199,7 +201,7 @@ bool same(const std::vector<ListRow>& a, const std::vector<ListRow>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const ListRow &x = a[i], &y = b[i];
-    if (x.id != y.id || x.name != y.name || x.person != y.person || x.telephone != y.telephone || x.fax != y.fax ||
+    if (x.oid != y.oid || x.id != y.id || x.name != y.name || x.person != y.person || x.telephone != y.telephone || x.fax != y.fax ||
         x.email != y.email || x.category != y.category || x.address != y.address || x.website != y.website ||
         x.remark != y.remark || x.type != y.type || x.emailSent != y.emailSent) {
       return false;
