@@ -15,13 +15,13 @@ namespace {
 // The stored password, "" when none is set or there is no Config row.
 std::string storedPassword(vortlDatabase& database) {
   dbCursor<Config> cursor(dbCursorViewOnly, &database);
-  std::string password = cursor.select() > 0 ? cursor.get()->password : std::string();
-  database.commit();
-  return password;
+  return cursor.select() > 0 ? cursor.get()->password : std::string();
 }
 
 }  // namespace
 
+// Neither commits nor rolls back: start-up decides what becomes of its
+// transaction, and a login given up writes nothing.
 bool runLogin(vortlDatabase& database, QWidget* owner) {
   const std::string stored = storedPassword(database);
   if (stored.empty()) return true;
@@ -37,13 +37,11 @@ void changePassword(vortlDatabase& database, QWidget* owner) {
   TPasswordForm form(owner);
   {
     dbCursor<Config> cursor(dbCursorViewOnly, &database);
-    if (cursor.select() == 0) {
-      database.commit();
-      return;
-    }
-    form.setCurrentPassword(cursor.get()->password);
+    bool found = cursor.select() > 0;
+    if (found) form.setCurrentPassword(cursor.get()->password);
+    database.commit();
+    if (!found) return;
   }
-  database.commit();
   if (platform::showModal(form) != QDialog::Accepted) return;
 
   const std::string& typed = form.newPassword();

@@ -7,6 +7,7 @@ class vortlDatabase;
 // Start-up: when a password is set, asks for it until it is typed right
 // ("密碼錯誤." after each wrong one). True when no password is set or the
 // right one was typed; false when the user gave up ("离开" or the close box).
+// Leaves the caller's transaction open: start-up commits or rolls it back.
 bool runLogin(vortlDatabase& database, QWidget* owner);
 
 // Changes the password: the new one is stored as a salted hash, an empty

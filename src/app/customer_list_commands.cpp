@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QMenu>
 
+#include "access/password_commands.h"
 #include "app/customer_list_form.h"
+#include "customers/customer_commands.h"
 #include "exchange/customer_export.h"
 #include "exchange/customer_import.h"
 #include "platform/shell_open.h"
@@ -14,11 +16,26 @@
 #include "platform/text.h"
 #include "store/vortl_database.h"
 
-void TCustomerListForm::insertActionExecute() {}
+void TCustomerListForm::insertActionExecute() {
+  const CustomerCommandResult result =
+      insertCustomer(briskoDatabase(), category->currentIndex(), this);
+  refreshNameFilters(result, *category, *type, briskoDatabase());
+  if (result.labelChanged) applyCustomerLabels();
+  if (result.refill) fillList();
+}
 
-void TCustomerListForm::deleteActionExecute() {}
+void TCustomerListForm::deleteActionExecute() {
+  if (deleteCustomers(briskoDatabase(), selectedCustomers(*grid), this).refill) fillList();
+}
 
-void TCustomerListForm::updateActionExecute() {}
+void TCustomerListForm::updateActionExecute() {
+  const CustomerCommandResult result =
+      updateCustomer(briskoDatabase(), selectedCustomers(*grid), this);
+  rewriteSelectedRow(*grid, result);
+  refreshNameFilters(result, *category, *type, briskoDatabase());
+  if (result.labelChanged) applyCustomerLabels();
+  briskoDatabase().commit();
+}
 
 void TCustomerListForm::cardActionExecute() {}
 
@@ -32,7 +49,7 @@ void TCustomerListForm::receiptActionExecute() {}
 
 void TCustomerListForm::emailActionExecute() {}
 
-void TCustomerListForm::passwordActionExecute() {}
+void TCustomerListForm::passwordActionExecute() { changePassword(briskoDatabase(), this); }
 
 void TCustomerListForm::exportButtonClick() {
   exportCustomers(briskoDatabase(), selectedRowIds(*grid, idColumn), this);

@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QStatusTipEvent>
 
+#include "access/password_commands.h"
 #include "app/customer_list_form.h"
 #include "app/standard_dialogs.h"
 #include "platform/string_grid.h"
@@ -80,7 +81,7 @@ void TCustomerListForm::runDailyBackup() {}
 
 // Start-up step 7: asks for the password when one is set (filled in by the
 // access part). False when the user gives up.
-bool TCustomerListForm::runLogin() { return true; }
+bool TCustomerListForm::runLogin() { return ::runLogin(briskoDatabase(), this); }
 
 // Start-up step 11: today's birthdays and due events (filled in by the
 // events part); shown only when there is at least one.
