@@ -109,6 +109,24 @@ QString targetOfType(const std::vector<Relationship>& relationships, QLatin1Stri
   return QString();
 }
 
+// The text of a simple element such as <v> or <t>, the reader standing on
+// its start; usually one run of characters, taken without a second copy.
+QString elementText(QXmlStreamReader& xml) {
+  QString text;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isCharacters() || xml.isEntityReference()) {
+      if (text.isEmpty()) text = xml.text().toString();
+      else text += xml.text();
+    } else if (xml.isEndElement()) {
+      break;
+    } else if (xml.isStartElement()) {
+      xml.skipCurrentElement();
+    }
+  }
+  return text;
+}
+
 // The text of an <si> or <is> element: its <t> texts, rich runs joined,
 // phonetic runs left out. The reader stands on the start element.
 QString readStringItem(QXmlStreamReader& xml) {
@@ -118,7 +136,7 @@ QString readStringItem(QXmlStreamReader& xml) {
     xml.readNext();
     if (xml.isStartElement()) {
       if (xml.name() == QLatin1String("t")) {
-        text += xml.readElementText();
+        text += elementText(xml);
       } else if (xml.name() == QLatin1String("rPh") || xml.name() == QLatin1String("phoneticPr")) {
         xml.skipCurrentElement();
       } else {
@@ -196,9 +214,9 @@ struct BookContext {
 };
 
 // Reads one <c> element; the reader stands on its start.
-Cell readCell(QXmlStreamReader& xml, const BookContext& context) {
-  const QXmlStreamAttributes attributes = xml.attributes();
-  const QString type = attributes.value("t").toString();
+Cell readCell(QXmlStreamReader& xml, const QXmlStreamAttributes& attributes,
+              const BookContext& context) {
+  const QStringView type = attributes.value("t");
   const int style = attributes.value("s").toInt();
   QString value;
   QString inlineText;
@@ -208,7 +226,7 @@ Cell readCell(QXmlStreamReader& xml, const BookContext& context) {
     if (xml.isEndElement() && xml.name() == QLatin1String("c")) break;
     if (!xml.isStartElement()) continue;
     if (xml.name() == QLatin1String("v")) {
-      value = xml.readElementText();
+      value = elementText(xml);
     } else if (xml.name() == QLatin1String("is")) {
       inlineText = readStringItem(xml);
       hasInline = true;
@@ -276,14 +294,15 @@ bool readWorksheet(const QByteArray& bytes, const BookContext& context, Sheet& s
       row = ok && number > 0 ? number : row + 1;
       column = 0;
     } else if (xml.name() == QLatin1String("c")) {
+      const QXmlStreamAttributes attributes = xml.attributes();
       int referenceColumn = 0, referenceRow = 0;
-      if (parseReference(xml.attributes().value("r"), referenceColumn, referenceRow)) {
+      if (parseReference(attributes.value("r"), referenceColumn, referenceRow)) {
         column = referenceColumn;
         row = referenceRow;
       } else {
         ++column;
       }
-      Cell cell = readCell(xml, context);
+      Cell cell = readCell(xml, attributes, context);
       if (cell.kind != Cell::Kind::Empty) sheet.setCell(column, row, std::move(cell));
     }
   }

@@ -5,11 +5,9 @@
 namespace exchange {
 
 bool writeXlsx(const std::string& path, const Workbook& book) {
-  // Rows are written in order, so the library may stream them to disk
-  // instead of holding the whole book.
-  lxw_workbook_options options = {};
-  options.constant_memory = LXW_TRUE;
-  lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
+  // Texts go to the shared string table, as spreadsheet programs write
+  // them: each distinct text is stored once.
+  lxw_workbook* workbook = workbook_new(path.c_str());
   if (!workbook) return false;
 
   lxw_format* date = workbook_add_format(workbook);

@@ -1,0 +1,127 @@
+#include "exchange/customer_export.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "app/standard_dialogs.h"
+#include "exchange/vortl_excel.h"
+#include "exchange/workbook.h"
+#include "platform/file_dialogs.h"
+#include "platform/shell_open.h"
+#include "platform/string_grid.h"
+#include "platform/text.h"
+#include "store/records.h"
+
+namespace {
+
+QString ui(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The hourglass for the length of a command.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// A name in the target's folder for the file being written; the target is
+// replaced by it only once it is complete.
+QString partialName(const QString& fileName) {
+  const QFileInfo info(fileName);
+  return info.dir().filePath("." + info.completeBaseName() + ".export." + info.suffix());
+}
+
+}  // namespace
+
+const std::vector<std::string>& customerFileTitles() {
+  static const std::vector<std::string> titles = [] {
+    std::vector<std::string> narrow;
+    for (const char* title : {"公司名称", "地址一", "地址二", "地址三", "联络人", "电话", "手提",
+                              "传真", "备注", "电邮", "网址"})
+      narrow.push_back(platform::utf8ToNarrow(title));
+    return narrow;
+  }();
+  return titles;
+}
+
+std::vector<db_oid> selectedRowIds(const platform::StringGrid& grid, int idColumn) {
+  std::vector<db_oid> ids;
+  for (int row : grid.selectedRows()) {
+    const QString text = QString::fromStdString(grid.cell(row, idColumn));
+    bool ok = false;
+    const db_oid oid = text.toLongLong(&ok);
+    if (ok && oid > 0) ids.push_back(oid);
+  }
+  return ids;
+}
+
+int writeCustomerFile(dbDatabase& database, const std::vector<db_oid>& rowIds,
+                      const QString& fileName) {
+  const QString partial = partialName(fileName);
+  QFile::remove(partial);
+  int written = 0;
+  {
+    TVortlExcel excel{std::string()};  // no file: a new workbook
+    excel.setVisible(false);
+    const std::vector<std::string>& titles = customerFileTitles();
+    for (size_t column = 0; column < titles.size(); ++column)
+      excel.setCell(static_cast<int>(column) + 1, 1, titles[column]);
+    dbCursor<Customer> cursor(dbCursorViewOnly, &database);
+    for (db_oid oid : rowIds) {
+      const Customer* customer = cursor.at(dbReference<Customer>(oid));
+      if (!customer) continue;
+      const int row = ++written + 1;
+      const std::string* fields[] = {&customer->name,   &customer->address1, &customer->address2,
+                                     &customer->address3, &customer->person, &customer->telephone,
+                                     &customer->mobile, &customer->fax,      &customer->remark,
+                                     &customer->email,  &customer->website};
+      for (int column = 1; column <= 11; ++column) excel.setCell(column, row, *fields[column - 1]);
+    }
+    database.commit();  // ends the read transaction
+    excel.saveWorkbook(platform::fromUi(partial));
+    excel.shutDown();
+  }
+  if (!QFileInfo::exists(partial) ||
+      std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(fileName).constData()) != 0) {
+    QFile::remove(partial);
+    return -1;
+  }
+  return written;
+}
+
+void exportCustomers(dbDatabase& database, const std::vector<db_oid>& rowIds, QWidget* owner) {
+  if (rowIds.empty()) {
+    showMessage(ui("请先选择资料."), owner);
+    return;
+  }
+  const QString fileName = platform::saveFileName(
+      owner, ui("输出"), ui("Excel File (*.xls);;Excel 2007 File (*.xlsx)"), QString(), "xls");
+  if (fileName.isEmpty()) return;
+  const exchange::FileType type = exchange::fileTypeOf(fileName.toStdString());
+  if (type != exchange::FileType::Xls && type != exchange::FileType::Xlsx) {
+    showMessage(ui("档案名称必须以 .xls 或 .xlsx 结尾."), owner);
+    return;
+  }
+  if (!QFileInfo(fileName).dir().exists()) {
+    showMessage(ui("资料夹不存在: ") + QFileInfo(fileName).path(), owner);
+    return;
+  }
+  // The old file stays until the new one is complete.
+  if (QFileInfo::exists(fileName) && !askYesNo(ui("档案存在, 取代它吗?"), owner)) return;
+  if (!askYesNo(ui("把") + QString::number(rowIds.size()) + ui("资料储存到") + fileName + ui("吗?"),
+                owner))
+    return;
+  int written;
+  {
+    WaitCursor wait;
+    written = writeCustomerFile(database, rowIds, fileName);
+  }
+  if (written < 0) {
+    showMessage(ui("无法写入档案 ") + fileName, owner);
+    return;
+  }
+  if (askYesNo(QString::number(written) + ui("资料已成功输出到") + fileName + ui(", 开启吗?"), owner))
+    platform::openWithShell(fileName);
+}
