@@ -274,10 +274,16 @@ bool dbDatabase::createTable(const dbTableDescriptor& table) {
   }
   std::string name = quoteIdentifier(table.name());
   if (existing.empty()) {
+    // Byte arrays (pictures) go after every other column: SQLite reads a
+    // row's columns in stored order, so a picture in the middle would make
+    // every list read walk the picture's overflow pages to reach the fields
+    // behind it. Rows are read by column name, so the order is free.
     std::string sql = "CREATE TABLE " + name + " (oid INTEGER PRIMARY KEY AUTOINCREMENT";
-    for (const dbColumn& column : table.columns()) {
-      if (!column.isStored()) continue;
-      sql += ", " + quoteIdentifier(column.name) + " " + objstore_detail::columnDeclaration(column);
+    for (bool bytes : {false, true}) {
+      for (const dbColumn& column : table.columns()) {
+        if (!column.isStored() || (column.kind == dbFieldKind::Bytes) != bytes) continue;
+        sql += ", " + quoteIdentifier(column.name) + " " + objstore_detail::columnDeclaration(column);
+      }
     }
     sql += ")";
     if (!execute(sql)) return false;
