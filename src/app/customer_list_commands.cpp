@@ -11,6 +11,7 @@
 #include "customers/customer_commands.h"
 #include "exchange/customer_export.h"
 #include "exchange/customer_import.h"
+#include "exchange/list_printing.h"
 #include "platform/shell_open.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
@@ -66,7 +67,7 @@ void TCustomerListForm::eventReportButtonClick() {}
 
 void TCustomerListForm::chequeReportButtonClick() {}
 
-void TCustomerListForm::printButtonClick() {}
+void TCustomerListForm::printButtonClick() { printCustomerList(*grid, this); }
 
 void TCustomerListForm::eventSearchButtonClick() {}
 
