@@ -1,11 +1,11 @@
 #include "exchange/xlsx_reader.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QXmlStreamReader>
 #include <minizip/unzip.h>
 
 #include "exchange/spreadsheet_dates.h"
+#include "exchange/xlsx_sheet_parser.h"
 
 namespace exchange {
 
@@ -109,56 +109,10 @@ QString targetOfType(const std::vector<Relationship>& relationships, QLatin1Stri
   return QString();
 }
 
-// The text of a simple element such as <v> or <t>, the reader standing on
-// its start; usually one run of characters, taken without a second copy.
-QString elementText(QXmlStreamReader& xml) {
-  QString text;
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (xml.isCharacters() || xml.isEntityReference()) {
-      if (text.isEmpty()) text = xml.text().toString();
-      else text += xml.text();
-    } else if (xml.isEndElement()) {
-      break;
-    } else if (xml.isStartElement()) {
-      xml.skipCurrentElement();
-    }
-  }
-  return text;
-}
-
-// The text of an <si> or <is> element: its <t> texts, rich runs joined,
-// phonetic runs left out. The reader stands on the start element.
-QString readStringItem(QXmlStreamReader& xml) {
-  QString text;
-  int depth = 1;
-  while (depth > 0 && !xml.atEnd()) {
-    xml.readNext();
-    if (xml.isStartElement()) {
-      if (xml.name() == QLatin1String("t")) {
-        text += elementText(xml);
-      } else if (xml.name() == QLatin1String("rPh") || xml.name() == QLatin1String("phoneticPr")) {
-        xml.skipCurrentElement();
-      } else {
-        ++depth;
-      }
-    } else if (xml.isEndElement()) {
-      --depth;
-    }
-  }
-  return text;
-}
-
 bool readSharedStrings(ZipArchive& zip, const QString& part, std::vector<std::string>& strings) {
   QByteArray bytes;
   if (part.isEmpty() || !zip.read(part, bytes)) return true;  // a book may have none
-  QXmlStreamReader xml(bytes);
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (xml.isStartElement() && xml.name() == QLatin1String("si"))
-      strings.push_back(readStringItem(xml).toStdString());
-  }
-  return !xml.hasError();
+  return parseSharedStrings(bytes, strings);
 }
 
 // The kind (date, date-time, time or plain number) of each cell style.
@@ -191,124 +145,6 @@ std::vector<Cell::Kind> readStyleKinds(ZipArchive& zip, const QString& part) {
   return kinds;
 }
 
-// "BC12" -> column 55, row 12. False when the reference is not one.
-bool parseReference(QStringView reference, int& column, int& row) {
-  int letters = 0, number = 0, i = 0;
-  for (; i < reference.size() && reference[i].isLetter(); ++i)
-    letters = letters * 26 + (reference[i].toUpper().unicode() - 'A' + 1);
-  if (i == 0 || i == reference.size()) return false;
-  for (; i < reference.size(); ++i) {
-    if (!reference[i].isDigit()) return false;
-    number = number * 10 + reference[i].digitValue();
-    if (number > kMaxRows) return false;
-  }
-  column = letters;
-  row = number;
-  return true;
-}
-
-struct BookContext {
-  std::vector<std::string> sharedStrings;
-  std::vector<Cell::Kind> styleKinds;
-  bool date1904 = false;
-};
-
-// Reads one <c> element; the reader stands on its start.
-Cell readCell(QXmlStreamReader& xml, const QXmlStreamAttributes& attributes,
-              const BookContext& context) {
-  const QStringView type = attributes.value("t");
-  const int style = attributes.value("s").toInt();
-  QString value;
-  QString inlineText;
-  bool hasInline = false;
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (xml.isEndElement() && xml.name() == QLatin1String("c")) break;
-    if (!xml.isStartElement()) continue;
-    if (xml.name() == QLatin1String("v")) {
-      value = elementText(xml);
-    } else if (xml.name() == QLatin1String("is")) {
-      inlineText = readStringItem(xml);
-      hasInline = true;
-    } else {
-      xml.skipCurrentElement();  // formulas and extensions
-    }
-  }
-  Cell cell;
-  if (type == QLatin1String("s")) {
-    bool ok = false;
-    const unsigned index = value.toUInt(&ok);
-    if (ok && index < context.sharedStrings.size() && !context.sharedStrings[index].empty()) {
-      cell.kind = Cell::Kind::Text;
-      cell.text = context.sharedStrings[index];
-    }
-  } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str") ||
-             type == QLatin1String("e")) {
-    const QString text = hasInline ? inlineText : value;
-    if (!text.isEmpty()) {
-      cell.kind = Cell::Kind::Text;
-      cell.text = text.toStdString();
-    }
-  } else if (type == QLatin1String("b")) {
-    if (!value.isEmpty()) {
-      cell.kind = Cell::Kind::Boolean;
-      cell.number = value.trimmed() == QLatin1String("1") ? 1 : 0;
-    }
-  } else if (type == QLatin1String("d")) {
-    QDateTime moment = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
-    if (!moment.isValid()) moment = QDateTime(QDate::fromString(value.trimmed(), Qt::ISODate), QTime(0, 0));
-    if (moment.isValid()) {
-      const QDate date = moment.date();
-      const QTime time = moment.time();
-      cell.number = serialFromDateTime(date.year(), date.month(), date.day(), time.hour(),
-                                       time.minute(), time.second());
-      cell.kind = time == QTime(0, 0) ? Cell::Kind::Date : Cell::Kind::DateTime;
-    }
-  } else if (!value.isEmpty()) {
-    bool ok = false;
-    const double number = value.trimmed().toDouble(&ok);
-    if (ok) {
-      cell.number = number;
-      cell.kind = style >= 0 && style < static_cast<int>(context.styleKinds.size())
-                      ? context.styleKinds[style]
-                      : Cell::Kind::Number;
-      if (cell.kind != Cell::Kind::Number && context.date1904)
-        cell.number = serialFrom1904(cell.number);
-    } else {
-      cell.kind = Cell::Kind::Text;
-      cell.text = value.toStdString();
-    }
-  }
-  return cell;
-}
-
-bool readWorksheet(const QByteArray& bytes, const BookContext& context, Sheet& sheet) {
-  QXmlStreamReader xml(bytes);
-  int row = 0, column = 0;
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (!xml.isStartElement()) continue;
-    if (xml.name() == QLatin1String("row")) {
-      bool ok = false;
-      const int number = xml.attributes().value("r").toInt(&ok);
-      row = ok && number > 0 ? number : row + 1;
-      column = 0;
-    } else if (xml.name() == QLatin1String("c")) {
-      const QXmlStreamAttributes attributes = xml.attributes();
-      int referenceColumn = 0, referenceRow = 0;
-      if (parseReference(attributes.value("r"), referenceColumn, referenceRow)) {
-        column = referenceColumn;
-        row = referenceRow;
-      } else {
-        ++column;
-      }
-      Cell cell = readCell(xml, attributes, context);
-      if (cell.kind != Cell::Kind::Empty) sheet.setCell(column, row, std::move(cell));
-    }
-  }
-  return !xml.hasError();
-}
-
 }  // namespace
 
 bool readXlsx(const std::string& path, Workbook& book) {
@@ -325,7 +161,7 @@ bool readXlsx(const std::string& path, Workbook& book) {
   QHash<QString, QString> targets;
   for (const Relationship& relationship : relationships)
     targets.insert(relationship.id, relationship.target);
-  BookContext context;
+  XlsxContext context;
   const QString sharedStringsPart = targetOfType(relationships, QLatin1String("/sharedStrings"));
   const QString stylesPart = targetOfType(relationships, QLatin1String("/styles"));
   if (!readSharedStrings(zip, sharedStringsPart, context.sharedStrings)) return false;
@@ -359,7 +195,7 @@ bool readXlsx(const std::string& path, Workbook& book) {
     Sheet sheet(entry.name.toStdString());
     QByteArray bytes;
     if (!entry.part.isEmpty() && zip.read(entry.part, bytes)) {
-      if (!readWorksheet(bytes, context, sheet)) return false;
+      if (!parseWorksheet(bytes, context, sheet)) return false;
     }
     // a chart sheet or a missing part is an empty sheet
     book.sheets.push_back(std::move(sheet));

@@ -56,3 +56,9 @@ QJsonObject jsonBook(const char* sheetName, const QJsonArray& rows) {
   return QJsonObject{
       {"sheets", QJsonArray{QJsonObject{{"name", QString::fromUtf8(sheetName)}, {"rows", rows}}}}};
 }
+
+bool zipWithPython(const std::string& path, const QJsonObject& parts) {
+  QByteArray output;
+  return runHelper({"zip", QString::fromStdString(path)},
+                   QJsonDocument(parts).toJson(QJsonDocument::Compact), output);
+}

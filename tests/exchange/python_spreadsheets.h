@@ -24,3 +24,6 @@ QJsonObject jsonDate(const char* text);
 
 // A one-sheet book from rows of cells.
 QJsonObject jsonBook(const char* sheetName, const QJsonArray& rows);
+
+// Writes a zip archive of the parts (name -> UTF-8 text); false on failure.
+bool zipWithPython(const std::string& path, const QJsonObject& parts);

@@ -2,6 +2,8 @@
 
   spreadsheet_helper.py dump PATH    prints the cells of every sheet as JSON
   spreadsheet_helper.py write PATH   writes the JSON book read from stdin
+  spreadsheet_helper.py zip PATH     writes a zip of the JSON {part name: text}
+                                     read from stdin (hand-made .xlsx files)
 
 .xls files go through xlrd and xlwt, .xlsx files through openpyxl. A cell
 in JSON is a string, a number, true/false, null (empty) or {"date": "yyyy-mm-dd"}
@@ -111,6 +113,12 @@ def main():
     if command == "dump":
         result = dump_xls(path) if is_xls else dump_xlsx(path)
         sys.stdout.write(json.dumps(result, ensure_ascii=False))
+    elif command == "zip":
+        import zipfile
+        parts = json.loads(sys.stdin.read())
+        with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+            for name, text in parts.items():
+                archive.writestr(name, text.encode("utf-8"))
     elif command == "write":
         book = json.loads(sys.stdin.read())
         (write_xls if is_xls else write_xlsx)(path, book)

@@ -316,3 +316,68 @@ TEST(VortlExcel, ChineseFileNamesAndLifecycle) {
   EXPECT_EQ(excel.getCell(1, 1), "");
   excel.shutDown();  // twice is harmless
 }
+
+// A hand-made .xlsx with what other writers put in: a prefixed namespace,
+// inline and rich strings with phonetic runs, cells and rows without
+// references, formula results, errors, ISO dates, the 1904 date system and
+// a custom date format.
+TEST(VortlExcel, ReadsHandMadeXlsxParts) {
+  const QJsonObject parts{
+      {"[Content_Types].xml", "<Types/>"},
+      {"_rels/.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="book/main.xml"/>
+</Relationships>)"},
+      {"book/_rels/main.xml.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/book/sheets/first.xml"/>
+<Relationship Id="s2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sheets/second.xml"/>
+<Relationship Id="st" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>
+<Relationship Id="ss" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>
+</Relationships>)"},
+      {"book/main.xml",
+       R"(<x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<x:workbookPr date1904="1"/><x:sheets>
+<x:sheet name="Second" sheetId="2" r:id="s2"/><x:sheet name="First" sheetId="1" r:id="s1"/>
+</x:sheets></x:workbook>)"},
+      {"book/styles.xml",
+       R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="1"><numFmt numFmtId="170" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></numFmts>
+<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>
+<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="170"/><xf numFmtId="4"/></cellXfs>
+</styleSheet>)"},
+      {"book/strings.xml",
+       R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<si><t>公司 &amp; 伙伴</t></si>
+<si><r><rPr><b/></rPr><t>粗</t></r><r><t xml:space="preserve"> 体</t></r><rPh sb="0" eb="1"><t>cu</t></rPh></si>
+<si><t/></si>
+</sst>)"},
+      {"book/sheets/first.xml",
+       R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>
+<x:row r="1"><x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c r="B1" t="s"><x:v>1</x:v></x:c><x:c r="C1" t="s"><x:v>2</x:v></x:c></x:row>
+<x:row><x:c t="inlineStr"><x:is><x:t>内联</x:t></x:is></x:c><x:c t="b"><x:v>0</x:v></x:c><x:c t="e"><x:v>#N/A</x:v></x:c></x:row>
+<x:row r="5"><x:c r="B5" t="str"><x:f>A1&amp;"!"</x:f><x:v>公式</x:v></x:c><x:c r="C5"><x:f>1+1</x:f><x:v>2</x:v></x:c>
+<x:c r="D5" s="1"><x:v>0</x:v></x:c><x:c r="E5" t="d"><x:v>2024-01-15T00:00:00</x:v></x:c><x:c r="F5" s="2"><x:v>1234.5</x:v></x:c><x:c r="AA5"><x:v> 7 </x:v></x:c></x:row>
+</x:sheetData></x:worksheet>)"},
+      {"book/sheets/second.xml",
+       R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>second</t></is></c></row></sheetData></worksheet>)"},
+  };
+  TempFolder folder;
+  const std::string path = folder.file("hand.xlsx");
+  ASSERT_TRUE(zipWithPython(path, parts));
+  TVortlExcel excel(path);
+  EXPECT_EQ(excel.getCell(1, 1), "second") << "sheets in workbook order";
+  excel.selectSheet(2);
+  EXPECT_EQ(excel.getCell(1, 1), gb("公司 & 伙伴"));
+  EXPECT_EQ(excel.getCell(2, 1), gb("粗 体")) << "rich runs joined, phonetic run left out";
+  EXPECT_EQ(excel.getCell(3, 1), "");
+  EXPECT_EQ(excel.getCell(1, 2), gb("内联"));
+  EXPECT_EQ(excel.getCell(2, 2), "FALSE");
+  EXPECT_EQ(excel.getCell(3, 2), "#N/A");
+  EXPECT_EQ(excel.getCell(2, 5), gb("公式"));
+  EXPECT_EQ(excel.getCell(3, 5), "2");
+  EXPECT_EQ(excel.getCell(4, 5), "1904-01-01") << "the 1904 date system";
+  EXPECT_EQ(excel.getCell(5, 5), "2024-01-15");
+  EXPECT_EQ(excel.getCell(6, 5), "1234.5");
+  EXPECT_EQ(excel.getCell(27, 5), "7");
+}
