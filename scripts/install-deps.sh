@@ -21,7 +21,7 @@ packages=(
   # Song/Ming-style CJK fonts
   fonts-arphic-uming fonts-wqy-zenhei
   # tests
-  googletest libgtest-dev poppler-utils python3-aiosmtpd python3-dnslib dnsmasq-base
+  googletest libgtest-dev openssl poppler-utils python3-aiosmtpd python3-dnslib dnsmasq-base
   python3-xlrd python3-xlwt python3-openpyxl sane-utils xvfb xdotool xauth
   # benchmarks
   libbenchmark-dev
