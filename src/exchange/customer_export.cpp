@@ -9,6 +9,7 @@
 #include "app/standard_dialogs.h"
 #include "exchange/vortl_excel.h"
 #include "exchange/workbook.h"
+#include "platform/wait_cursor.h"
 #include "platform/file_dialogs.h"
 #include "platform/shell_open.h"
 #include "platform/string_grid.h"
@@ -19,12 +20,7 @@ namespace {
 
 QString ui(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The hourglass for the length of a command.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using platform::WaitCursor;
 
 // A name in the target's folder for the file being written; the target is
 // replaced by it only once it is complete.

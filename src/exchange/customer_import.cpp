@@ -6,6 +6,7 @@
 #include "app/standard_dialogs.h"
 #include "exchange/customer_lookups.h"
 #include "exchange/workbook.h"
+#include "platform/wait_cursor.h"
 #include "platform/file_dialogs.h"
 #include "platform/text.h"
 #include "store/records.h"
@@ -15,11 +16,7 @@ namespace {
 
 QString ui(const char* utf8) { return QString::fromUtf8(utf8); }
 
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using platform::WaitCursor;
 
 // Blanks and control characters off both ends. Safe on GB18030 bytes: no
 // byte of a multi-byte character is at or below the space.

@@ -2,6 +2,7 @@
 
 #include "app/standard_dialogs.h"
 #include "exchange/vortl_excel.h"
+#include "platform/wait_cursor.h"
 #include "platform/file_dialogs.h"
 #include "platform/preview_widget.h"
 #include "platform/print_output.h"
@@ -42,12 +43,7 @@ constexpr int exportedWidth = 5;  // columns this narrow or narrower are not exp
 
 QString ui(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The hourglass for the time of an export.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using platform::WaitCursor;
 
 // A name beside the target in the same folder, so the final rename never
 // crosses file systems; keeps the extension, which chooses the file type.
