@@ -78,9 +78,14 @@ std::vector<const dbColumn*> writtenColumns(const dbTableDescriptor& table, cons
   std::vector<const dbColumn*> columns;
   for (const dbColumn& column : table.columns()) {
     if (!column.isStored()) continue;
-    if (column.kind == dbFieldKind::Bytes && !insert) {
+    if (column.kind == dbFieldKind::Bytes) {
       auto* bytes = static_cast<const dbArray<signed char>*>(column.address(const_cast<void*>(record)));
-      if (!bytes->isLoaded()) continue;
+      if (!bytes->isLoaded() && !insert) continue;
+      // An insert writes every byte array. One never read (a copy of a row
+      // from a cursor) is read here, before the INSERT is prepared: reading
+      // prepares a statement of its own, which may empty the statement cache
+      // and so must not happen while the INSERT statement is held.
+      bytes->items();
     }
     columns.push_back(&column);
   }
