@@ -122,7 +122,10 @@ CustomerCommandResult insertCustomer(vortlDatabase& database, int categoryFilter
       database.rollback();
       if (!askYesNo(QStringLiteral("公司名称已存在, 插入吗?"), owner)) continue;
     }
-    editor.storePicture(record);
+    if (!editor.storePicture(record)) {
+      refuse(database, "图案无法储存.", owner);
+      continue;
+    }
     if (database.insert(record).isNull()) {
       refuse(database, "资料储存失败.", owner);
       continue;
@@ -191,7 +194,10 @@ CustomerCommandResult updateCustomer(vortlDatabase& database, const std::vector<
       refuse(database, "编号或积分不是数值.", owner);
       continue;
     }
-    editor.storePicture(*row);
+    if (!editor.storePicture(*row)) {
+      refuse(database, "图案无法储存.", owner);
+      continue;
+    }
     if (!cursor.update()) {
       refuse(database, "资料储存失败.", owner);
       continue;

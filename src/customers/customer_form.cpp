@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -73,11 +74,13 @@ QPushButton* newButton(QWidget* parent, const QString& name, const char* caption
 
 // Points are shown with two decimals, whatever the run's current decimals
 // are, so opening and saving a customer keeps its points. A value with
-// more decimals than two is shown in full rather than rounded.
+// more decimals than two is shown in full rather than rounded, in the
+// shortest text that reads back as the same value (1234.567, not
+// 1234.5669999999999).
 QString pointsText(double points) {
   std::string text = formatAmount(points, 2);
   if (std::stod(text) == points) return QString::fromStdString(text);
-  return QString::number(points, 'g', 17);
+  return QString::number(points, 'g', QLocale::FloatingPointShortest);
 }
 
 // The typed remark with the line breaks of the stored one: a remark kept
@@ -354,8 +357,12 @@ bool TCustomerForm::storeCustomer(Customer& customer) {
   return true;
 }
 
-void TCustomerForm::storePicture(Customer& customer) const {
-  if (pictureChanged_) dbAssignBytes(customer.card, encodePicture(Image->picture()));
+bool TCustomerForm::storePicture(Customer& customer) const {
+  if (!pictureChanged_) return true;
+  std::string jpeg = encodePicture(Image->picture());
+  if (jpeg.empty() && !Image->isEmpty()) return false;
+  dbAssignBytes(customer.card, jpeg);
+  return true;
 }
 
 void TCustomerForm::saveActionExecute() {

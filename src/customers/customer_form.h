@@ -39,8 +39,10 @@ class TCustomerForm : public QDialog {
   bool storeCustomer(Customer& customer);
   // Puts the picture into `card` when it was changed in this window (an
   // empty picture gives no bytes); an unchanged picture is left as stored,
-  // so saving never re-encodes it.
-  void storePicture(Customer& customer) const;
+  // so saving never re-encodes it. False, with `card` untouched, when the
+  // picture cannot be encoded (larger than JPEG allows): storing it would
+  // silently drop the picture.
+  bool storePicture(Customer& customer) const;
   bool pictureChanged() const { return pictureChanged_; }
 
   // The number and the points as typed, converted; false when they do not.

@@ -163,6 +163,27 @@ TEST_F(Editor, LoadAndStoreKeepEveryField) {
   EXPECT_EQ(untouched.name, "");
 }
 
+TEST_F(Editor, PointsAreShownSoThatSavingKeepsThemExactly) {
+  struct Case {
+    double points;
+    QString shown;
+  } cases[] = {
+      {12.5, "12.50"},          {-3.25, "-3.25"},   {0, "0"},
+      {1234.567, "1234.567"},   {0.00001, "1e-05"}, {100.125, "100.125"},
+  };
+  TCustomerForm editor(db());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.toStdString());
+    Customer stored;
+    stored.mark = c.points;
+    editor.loadCustomer(stored);
+    EXPECT_EQ(editor.mark->text(), c.shown);
+    Customer copy;
+    ASSERT_TRUE(editor.storeCustomer(copy));
+    EXPECT_EQ(copy.mark, c.points);
+  }
+}
+
 TEST_F(Editor, WebsiteButtonOpensOnlyWebAddresses) {
   struct Case {
     QString typed;

@@ -134,6 +134,49 @@ TEST_F(Picture, OnlyJpgAndBmpEndingsAreReadAndABadFileChangesNothing) {
   EXPECT_EQ(editor.Image->picture().size(), QSize(10, 10));
 }
 
+TEST_F(Picture, APictureTooLargeForJpegIsRefusedAndTheStoredOneKept) {
+  auto ref = addCustomer(1, "Card");
+  std::string card = encodePicture(quarters(40, 30));
+  {
+    dbCursor<Customer> cursor(dbCursorForUpdate, &db());
+    dbAssignBytes(cursor.at(ref)->card, card);
+    cursor.update();
+    db().commit();
+  }
+  // Wider than the 65500 pixels a JPEG can hold.
+  QString wide = QString::fromStdString(folder.file("wide.bmp"));
+  ASSERT_TRUE(quarters(70000, 2).save(wide, "BMP"));
+  DialogScript script;
+  QSize shownAgain;
+  script.editorSteps.push_back([&](TCustomerForm& editor) {
+    ChooseFile choose(wide);
+    editor.openPictureButton->click();
+    ASSERT_EQ(editor.Image->picture().width(), 70000);
+    editor.cTelephone->setText("999");
+    editor.saveAction->trigger();
+  });
+  script.editorSteps.push_back([&](TCustomerForm& editor) {
+    shownAgain = editor.Image->picture().size();
+    editor.cancelAction->trigger();
+  });
+  updateCustomer(db(), {ref.getOid()}, nullptr);
+  EXPECT_EQ(script.messages, std::vector<QString>{QString::fromUtf8("图案无法储存.")});
+  EXPECT_EQ(shownAgain, QSize(70000, 2)) << "the editor comes back with the picture";
+  EXPECT_TRUE(cardOf(db(), ref) == card) << "the stored picture is not dropped";
+  EXPECT_EQ(customers()[0].telephone, "");
+
+  // Inserting such a picture stores nothing either.
+  DialogScript again;
+  again.editorSteps.push_back([&](TCustomerForm& editor) {
+    ChooseFile choose(wide);
+    editor.openPictureButton->click();
+    editor.saveAction->trigger();
+  });
+  insertCustomer(db(), 0, nullptr);
+  EXPECT_EQ(again.messages, std::vector<QString>{QString::fromUtf8("图案无法储存.")});
+  EXPECT_EQ(count<Customer>(), 1);
+}
+
 // SANE with only its test backend, in a private configuration folder.
 class SaneTestBackend {
  public:
