@@ -92,6 +92,8 @@ class dbArray {
     pending_ = source;
   }
   bool isLoaded() const { return pending_.database == nullptr; }
+  // Where the unread array lives (all null once read or assigned).
+  const dbLazySource& pendingSource() const { return pending_; }
 
  private:
   const std::vector<T>& loaded() const {

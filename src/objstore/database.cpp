@@ -353,7 +353,7 @@ db_oid dbDatabase::insertRow(const dbTableDescriptor& table, const void* record)
 
 bool dbDatabase::updateRow(const dbTableDescriptor& table, db_oid oid, const void* record) {
   if (!bindTable(table) || !beginAccess()) return false;
-  auto columns = objstore_detail::writtenColumns(table, record, false);
+  auto columns = objstore_detail::writtenColumns(table, record, false, oid);
   std::string sql = "UPDATE " + quoteIdentifier(table.name()) + " SET ";
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i) sql += ", ";

@@ -74,17 +74,19 @@ void readRow(dbDatabase* database, const dbTableDescriptor& table, sqlite3_stmt*
 }
 
 std::vector<const dbColumn*> writtenColumns(const dbTableDescriptor& table, const void* record,
-                                            bool insert) {
+                                            bool insert, db_oid oid) {
   std::vector<const dbColumn*> columns;
   for (const dbColumn& column : table.columns()) {
     if (!column.isStored()) continue;
     if (column.kind == dbFieldKind::Bytes) {
       auto* bytes = static_cast<const dbArray<signed char>*>(column.address(const_cast<void*>(record)));
-      if (!bytes->isLoaded() && !insert) continue;
-      // An insert writes every byte array. One never read (a copy of a row
-      // from a cursor) is read here, before the INSERT is prepared: reading
-      // prepares a statement of its own, which may empty the statement cache
-      // and so must not happen while the INSERT statement is held.
+      const dbLazySource& source = bytes->pendingSource();
+      // An unread array of the very row being updated holds what is stored.
+      if (!insert && !bytes->isLoaded() && source.oid == oid && source.column == &column) continue;
+      // Any other unread array (a copy of a row from a cursor) is read now,
+      // before the statement is prepared: reading prepares a statement of
+      // its own, which may empty the statement cache and so must not happen
+      // while the caller holds its INSERT or UPDATE.
       bytes->items();
     }
     columns.push_back(&column);

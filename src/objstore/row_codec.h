@@ -24,9 +24,12 @@ void readRow(dbDatabase* database, const dbTableDescriptor& table, sqlite3_stmt*
              int first, db_oid oid, void* record);
 
 // The stored columns an insert or update writes: every stored column for an
-// insert; for an update those byte arrays that were read or assigned.
+// insert; for an update of row `oid` every column but the byte arrays still
+// unread from that same row (one unread from another row, as in a record
+// copied from elsewhere, is read and written). Unread arrays that are
+// written are read here, before the caller prepares its statement.
 std::vector<const dbColumn*> writtenColumns(const dbTableDescriptor& table, const void* record,
-                                            bool insert);
+                                            bool insert, db_oid oid = 0);
 
 // Binds the value of `column` in `record` to parameter `index`.
 int bindColumn(sqlite3_stmt* statement, int index, const dbColumn& column, const void* record);

@@ -95,6 +95,35 @@ TEST(Records, PicturesAreReadOnFirstAccessAndKeptByUpdatesThatDidNotTouchThem) {
   EXPECT_TRUE(customers->card.empty());
 }
 
+TEST(Records, ACopyOfAnotherRowWritesThatRowsUnreadPicture) {
+  StoreFixture f;
+  Customer a, b;
+  a.name = "a";
+  dbAssignBytes(a.card, std::string(3000, '\x11'));
+  b.name = "b";
+  dbAssignBytes(b.card, std::string(2000, '\x22'));
+  auto refA = f.db.insert(a);
+  auto refB = f.db.insert(b);
+  ASSERT_TRUE(f.db.commit());
+
+  // Copy every field of "a", its unread picture included, over "b".
+  dbCursor<Customer> source(&f.db);
+  ASSERT_NE(source.at(refA), nullptr);
+  Customer copy = *source.get();
+  ASSERT_FALSE(copy.card.isLoaded());
+  dbCursor<Customer> target(&f.db, dbCursorForUpdate);
+  ASSERT_NE(target.at(refB), nullptr);
+  *target.get() = copy;
+  ASSERT_TRUE(target.update());
+  ASSERT_TRUE(f.db.commit());
+
+  ASSERT_NE(target.at(refB), nullptr);
+  EXPECT_EQ(target->name, "a");
+  EXPECT_TRUE(dbBytesToString(target->card) == std::string(3000, '\x11')) << target->card.length() << " bytes";
+  ASSERT_NE(source.at(refA), nullptr);
+  EXPECT_TRUE(dbBytesToString(source->card) == std::string(3000, '\x11'));
+}
+
 TEST(Records, DateStampsBeyond2038AreKept) {
   StoreFixture f;
   Event e;
