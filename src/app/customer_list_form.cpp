@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -311,8 +312,10 @@ void TCustomerListForm::connectHandlers() {
     connect(button, &QToolButton::clicked, this, [this, member] { run(member); });
   }
 
-  for (QLineEdit* box : {name, person, telephone, address, fax, email, remark, number, website})
+  for (QLineEdit* box : {name, person, telephone, address, fax, email, remark, number, website}) {
     connect(box, &QLineEdit::returnPressed, this, [this] { run(&TCustomerListForm::filterReturnPressed); });
+    box->installEventFilter(this);
+  }
   connect(category, qOverload<int>(&QComboBox::activated), this,
           [this] { run(&TCustomerListForm::categoryChange); });
   connect(type, qOverload<int>(&QComboBox::activated), this,
@@ -324,6 +327,17 @@ void TCustomerListForm::connectHandlers() {
   connect(grid, &platform::StringGrid::mouseDown, this, &TCustomerListForm::gridMouseDown);
   connect(grid, &platform::StringGrid::cellDoubleClicked, this, &TCustomerListForm::gridDblClick);
   connect(grid, &QWidget::customContextMenuRequested, this, &TCustomerListForm::gridContextMenu);
+}
+
+// A text box claims Ctrl+A for selecting its own text; in this window the
+// key belongs to the list's select-all command, wherever the focus is.
+bool TCustomerListForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->keyCombination() == selectAllAction->shortcut()[0]) {
+    event->ignore();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TCustomerListForm::run(void (TCustomerListForm::*handler)()) {

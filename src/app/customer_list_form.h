@@ -151,6 +151,7 @@ class TCustomerListForm : public QMainWindow {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Steps of start-up and exit that later parts of the program fill in.

@@ -137,11 +137,17 @@ TEST_F(CustomerListTest, AFillClearsSeveralSelectedRowsAndKeepsASingleOne) {
   window.fillList();
   EXPECT_EQ(window.grid->selectedRows(), (std::vector<int>{3}));
 
-  // Ctrl+A selects every row.
+  // Ctrl+A selects every row wherever the focus is, a filter box included
+  // (a text box would otherwise keep the key for its own text).
   window.activateWindow();
   QTest::qWaitForWindowActive(&window);
-  QTest::keyClick(window.grid, Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(window.grid->selectedCount(), 5);
+  for (QWidget* focus : std::initializer_list<QWidget*>{window.grid, window.name, window.number,
+                                                         window.category}) {
+    window.grid->clearRowSelection();
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window.grid->selectedCount(), 5) << focus->objectName().toStdString();
+  }
 
   // Nothing found after five: the count says 0.
   typeAndEnter(window.name, "nobody");

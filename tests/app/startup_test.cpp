@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "access/password_hash.h"
 #include "app/command_guard.h"
 #include "main_window_fixture.h"
 #include "platform/shell_open.h"
@@ -241,4 +242,36 @@ TEST_F(StartupTest, ASecondCopyIsRefusedAndWritesNothing) {
   EXPECT_EQ(QDir(QString::fromStdString(folder.path())).entryList(QDir::Files), filesBefore);
   window.fillList();
   EXPECT_EQ(window.countPanel->text(), QStringLiteral("资料数目: 1"));
+}
+
+// A start whose login is given up closes at once: no "关闭系统?", no list
+// settings and nothing else written into the file.
+TEST_F(StartupTest, GivingUpTheLoginClosesAndWritesNothing) {
+  {
+    Form window;
+    start(window);
+    addCustomer(1, "Kept");
+    dbCursor<Config> config(dbCursorForUpdate);
+    ASSERT_GT(config.select(), 0);
+    config->password = hashPassword("secret");
+    config.update();
+    briskoDatabase().commit();
+    window.reverseSort->setChecked(false);
+    ASSERT_TRUE(window.close());
+  }
+  closeDatabase();
+  const QString file = QString::fromStdString(folder.file("Brisko.vtl"));
+  const QByteArray before = fileBytes(file);
+  dialogs.shown.clear();
+
+  Form window;
+  window.show();
+  window.FormShow();  // the login dialog is left with its leave answer
+  EXPECT_NE(window.state(), Form::State::Running);
+  EXPECT_TRUE(window.closing);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(dialogs.shown.size(), 1);
+  EXPECT_FALSE(dialogs.shown.join(' ').contains(QStringLiteral("关闭系统?")));
+  closeDatabase();
+  EXPECT_EQ(fileBytes(file), before);
 }
