@@ -1,7 +1,8 @@
 #include "objstore/query_tokenizer.h"
 
 #include <cctype>
-#include <stdexcept>
+#include <charconv>
+#include <cmath>
 
 namespace objstore_detail {
 namespace {
@@ -71,16 +72,21 @@ class Tokenizer {
           }
         }
         token.text = text.substr(start, i - start);
+        // from_chars reads the '.' whatever the process locale says, and
+        // reports a number out of range instead of throwing it.
+        const char* first = token.text.data();
+        const char* last = first + token.text.size();
+        std::from_chars_result parsed{};
         if (real) {
           token.kind = Token::Real;
-          token.real = std::stod(token.text);
+          parsed = std::from_chars(first, last, token.real);
+          if (parsed.ec == std::errc() && !std::isfinite(token.real)) parsed.ec = std::errc::result_out_of_range;
         } else {
           token.kind = Token::Integer;
-          try {
-            token.integer = std::stoll(token.text);
-          } catch (const std::out_of_range&) {
-            throw CompileError{"number out of range", token.position};
-          }
+          parsed = std::from_chars(first, last, token.integer);
+        }
+        if (parsed.ec != std::errc() || parsed.ptr != last) {
+          throw CompileError{"number out of range", token.position};
         }
       } else if (c == '\'') {
         // A quote inside the literal is written twice.

@@ -116,6 +116,7 @@ TEST(Conditions, EveryFormSelectsTheRightRowsInOrder) {
        },
        {1, 2, 3}},
       {"number", [](auto&) { return dbQuery("id=12"); }, {12}},
+      {"real numbers", [](auto&) { return dbQuery("mark < 0.5 and id < 2.5e0"); }, {1, 2}},
       {"ordering alone, descending", [](auto&) { return dbQuery("order by id desc"); }, {12, 6, 5, 3, 2, 1}},
       {"bytes order of GB18030 names",
        [](auto&) { return dbQuery("order by name"); }, {12, 2, 3, 5, 6, 1}},
@@ -229,6 +230,8 @@ TEST(Conditions, InvalidConditionsSelectNothingWithOneLineOnStderr) {
       {"id=1 ; drop table Customer", "unexpected character"},
       {"id", "condition expected"},
       {"id=1 and\nnmae='x'", "at position 9 in \"id=1 and nmae='x'\""},
+      {"amount > 1e999", "number out of range at position 9"},
+      {"id = 99999999999999999999", "number out of range at position 5"},
   };
   for (const Invalid& c : invalid) {
     testing::internal::CaptureStderr();
