@@ -225,6 +225,12 @@ void TCustomerListForm::buildFilterPanel(QWidget* panel) {
   sortBox->addWidget(reverseSort);
   sortBox->addWidget(clearButton);
   grid->addLayout(sortBox, 2, 8);
+  // The two filter buttons keep to the height of the boxes beside them, so
+  // the three filter rows are evenly spaced.
+  for (QToolButton* button : {eventSearchButton, clearButton}) {
+    button->setMinimumHeight(name->sizeHint().height());
+    button->setMaximumHeight(name->sizeHint().height());
+  }
   for (int column : {1, 3, 5}) grid->setColumnStretch(column, 1);
   grid->setColumnStretch(9, 1);
 }
