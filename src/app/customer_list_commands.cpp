@@ -82,11 +82,9 @@ void TCustomerListForm::helpActionExecute() {
   platform::openWithShell(page);
 }
 
-// Any button over the list shows the hint of the column under the pointer.
-// The right button on a data row also prepares the selection for the context
-// menu: a single selected row is unselected, and with nothing selected the
-// clicked row is; a selection of several rows is kept.
-void TCustomerListForm::gridMouseDown(int row, int column, Qt::MouseButton button) {
+// Any button over the list, its title row included, shows the hint of the
+// column under the pointer; over other columns the hint stays as it is.
+void TCustomerListForm::showColumnHint(int column) {
   switch (column) {
     case numberColumn:
       hintPanel->setText(QStringLiteral("用滑鼠连续按 [编号] 两下可以更改资料"));
@@ -103,6 +101,13 @@ void TCustomerListForm::gridMouseDown(int row, int column, Qt::MouseButton butto
     default:
       break;
   }
+}
+
+// The right button on a data row also prepares the selection for the
+// context menu: a single selected row is unselected, and with nothing
+// selected the clicked row is; a selection of several rows is kept.
+void TCustomerListForm::gridMouseDown(int row, int column, Qt::MouseButton button) {
+  showColumnHint(column);
   if (button != Qt::RightButton || row < 0) return;
   const std::vector<int> selected = grid->selectedRows();
   if (selected.size() == 1) grid->setRowSelected(selected.front(), false);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -330,14 +331,22 @@ void TCustomerListForm::connectHandlers() {
           [this] { run(&TCustomerListForm::sortByChange); });
   connect(reverseSort, &QCheckBox::clicked, this, [this] { run(&TCustomerListForm::reverseSortClick); });
   connect(name, &QLineEdit::textChanged, this, &TCustomerListForm::nameChange);
+  grid->horizontalHeader()->viewport()->installEventFilter(this);
   connect(grid, &platform::StringGrid::mouseDown, this, &TCustomerListForm::gridMouseDown);
   connect(grid, &platform::StringGrid::cellDoubleClicked, this, &TCustomerListForm::gridDblClick);
   connect(grid, &QWidget::customContextMenuRequested, this, &TCustomerListForm::gridContextMenu);
 }
 
-// A text box claims Ctrl+A for selecting its own text; in this window the
-// key belongs to the list's select-all command, wherever the focus is.
+// Presses on the list's title row, and Ctrl+A in the filter boxes.
 bool TCustomerListForm::eventFilter(QObject* watched, QEvent* event) {
+  // The title row belongs to the list: a press on it shows its column's hint.
+  if (watched == grid->horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    showColumnHint(grid->horizontalHeader()->logicalIndexAt(at));
+    return false;
+  }
+  // A text box claims Ctrl+A for selecting its own text; in this window the
+  // key belongs to the list's select-all command, wherever the focus is.
   if (event->type() == QEvent::ShortcutOverride &&
       static_cast<QKeyEvent*>(event)->keyCombination() == selectAllAction->shortcut()[0]) {
     event->ignore();

@@ -144,6 +144,7 @@ class TCustomerListForm : public QMainWindow {
   void reverseSortClick();
   void nameChange();
   void gridMouseDown(int row, int column, Qt::MouseButton button);
+  void showColumnHint(int column);
   void gridDblClick(int row, int column);
   void gridContextMenu(const QPoint& position);
 

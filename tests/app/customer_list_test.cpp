@@ -196,6 +196,13 @@ TEST_F(CustomerListTest, HintsFollowTheColumnUnderThePointerAndTheNameBox) {
     QTest::mouseClick(window.grid->viewport(), Qt::LeftButton, {}, cellCentre(window, 0, c));
     EXPECT_EQ(window.hintPanel->text(), QString::fromUtf8(hint)) << c;
   }
+  // The title row is part of the list: a press on a title shows its hint too.
+  QHeaderView* header = window.grid->horizontalHeader();
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(Form::personColumn) + 10, header->height() / 2));
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(Form::personColumn) + 10, header->height() / 2));
+  EXPECT_EQ(window.hintPanel->text(), QStringLiteral("用滑鼠连续按 [联络人] 两下可以列印信封"));
   window.name->setFocus();
   QTest::keyClicks(window.name, QStringLiteral("x"));
   EXPECT_EQ(window.hintPanel->text(), QStringLiteral("输入寻找条件, 然後按[Enter]键寻找"));
