@@ -275,3 +275,15 @@ TEST_F(StartupTest, GivingUpTheLoginClosesAndWritesNothing) {
   closeDatabase();
   EXPECT_EQ(fileBytes(file), before);
 }
+
+// A database that cannot be opened (here a folder stands where the file
+// belongs): the message, then the window closes without any question.
+TEST_F(StartupTest, AnOpenFailureIsShownAndTheWindowCloses) {
+  ASSERT_TRUE(QDir(QString::fromStdString(folder.path())).mkdir(QStringLiteral("Brisko.vtl")));
+  Form window;
+  window.show();
+  window.FormShow();
+  EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("信息: 资料库开启错误.")});
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(briskoDatabase().isOpen());
+}
