@@ -336,6 +336,29 @@ class Parser {
     return parsePrimary();
   }
 
+  // A number or text written in the condition, bound like a parameter.
+  Expr parseLiteral() {
+    const Token& token = advance();
+    BoundValue value;
+    Expr e;
+    e.position = token.position;
+    if (token.kind == Token::Integer) {
+      value.kind = BoundValue::Integer;
+      value.integer = token.integer;
+      e.type = Type::Int;
+    } else if (token.kind == Token::Real) {
+      value.kind = BoundValue::Real;
+      value.real = token.real;
+      e.type = Type::Real;
+    } else {
+      value.kind = BoundValue::String;
+      value.text = token.text;
+      e.type = Type::String;
+    }
+    e.sql = bindValue(value);
+    return e;
+  }
+
   Expr parsePrimary() {
     const Token& token = peek();
     Expr e;
@@ -343,33 +366,10 @@ class Parser {
     switch (token.kind) {
       case Token::End:
         fail("unexpected end of condition");
-      case Token::Integer: {
-        BoundValue value;
-        value.kind = BoundValue::Integer;
-        value.integer = token.integer;
-        e.sql = bindValue(value);
-        e.type = Type::Int;
-        advance();
-        return e;
-      }
-      case Token::Real: {
-        BoundValue value;
-        value.kind = BoundValue::Real;
-        value.real = token.real;
-        e.sql = bindValue(value);
-        e.type = Type::Real;
-        advance();
-        return e;
-      }
-      case Token::String: {
-        BoundValue value;
-        value.kind = BoundValue::String;
-        value.text = token.text;
-        e.sql = bindValue(value);
-        e.type = Type::String;
-        advance();
-        return e;
-      }
+      case Token::Integer:
+      case Token::Real:
+      case Token::String:
+        return parseLiteral();
       case Token::Value: {
         const BoundValue& value = query_.parts()[token.value];
         switch (value.kind) {

@@ -88,24 +88,25 @@ void PageCanvas::line(double x1, double y1, double x2, double y2, Unit unit) {
 }
 
 void PageCanvas::rectangle(double x1, double y1, double x2, double y2, Unit unit) {
-  QRectF rect(QPointF(toPixels(x1, unit), toPixels(y1, unit)), QPointF(toPixels(x2, unit), toPixels(y2, unit)));
-  QPen pen = pen_;
-  QBrush brush = brush_;
-  document_.addOperation([pen, brush, rect](QPainter& painter) {
-    painter.setPen(pen);
-    painter.setBrush(brush);
-    painter.drawRect(rect.normalized());
-  });
+  shape(x1, y1, x2, y2, unit, false);
 }
 
 void PageCanvas::ellipse(double x1, double y1, double x2, double y2, Unit unit) {
-  QRectF rect(QPointF(toPixels(x1, unit), toPixels(y1, unit)), QPointF(toPixels(x2, unit), toPixels(y2, unit)));
+  shape(x1, y1, x2, y2, unit, true);
+}
+
+void PageCanvas::shape(double x1, double y1, double x2, double y2, Unit unit, bool ellipse) {
+  QRectF rect = QRectF(QPointF(toPixels(x1, unit), toPixels(y1, unit)), QPointF(toPixels(x2, unit), toPixels(y2, unit)))
+                    .normalized();
   QPen pen = pen_;
   QBrush brush = brush_;
-  document_.addOperation([pen, brush, rect](QPainter& painter) {
+  document_.addOperation([pen, brush, rect, ellipse](QPainter& painter) {
     painter.setPen(pen);
     painter.setBrush(brush);
-    painter.drawEllipse(rect.normalized());
+    if (ellipse)
+      painter.drawEllipse(rect);
+    else
+      painter.drawRect(rect);
   });
 }
 

@@ -59,6 +59,8 @@ class PageCanvas {
   static double fontPixels(const QFont& font);
 
  private:
+  // A rectangle or an ellipse in the box between the two corners.
+  void shape(double x1, double y1, double x2, double y2, Unit unit, bool ellipse);
   PreviewDocument& document_;
   QFont font_;
   QFont drawnFont_;  // font_ as set for drawing (see page_canvas.cpp)
