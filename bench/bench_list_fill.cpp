@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-#include "app/customer_condition.h"
+#include "customers/customer_condition.h"
 #include "app/customer_list_form.h"
 #include "platform/modal.h"
 #include "platform/string_grid.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "access/password_edit.h"
-#include "app/window_placement.h"
+#include "ui/window_placement.h"
 
 TLoginForm::TLoginForm(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("TLoginForm"));

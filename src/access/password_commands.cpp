@@ -5,7 +5,7 @@
 #include "access/login_form.h"
 #include "access/password_form.h"
 #include "access/password_hash.h"
-#include "app/standard_dialogs.h"
+#include "ui/standard_dialogs.h"
 #include "platform/modal.h"
 #include "platform/text.h"
 #include "store/vortl_database.h"

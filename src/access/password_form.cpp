@@ -6,8 +6,8 @@
 
 #include "access/password_edit.h"
 #include "access/password_hash.h"
-#include "app/standard_dialogs.h"
-#include "app/window_placement.h"
+#include "ui/standard_dialogs.h"
+#include "ui/window_placement.h"
 #include "platform/text.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <exception>
 
-#include "app/command_guard.h"
+#include "ui/command_guard.h"
 #include "app/customer_list_form.h"
-#include "app/dialog_answers.h"
-#include "app/standard_dialogs.h"
+#include "ui/dialog_answers.h"
+#include "ui/standard_dialogs.h"
 #include "platform/fonts.h"
 #include "platform/modal.h"
 #include "store/vortl_database.h"

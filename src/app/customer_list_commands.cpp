@@ -13,6 +13,7 @@
 #include "exchange/customer_import.h"
 #include "exchange/list_printing.h"
 #include "platform/shell_open.h"
+#include "ui/help.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
 #include "store/vortl_database.h"
@@ -75,11 +76,9 @@ void TCustomerListForm::exitActionExecute() { close(); }
 
 void TCustomerListForm::selectAllActionExecute() { grid->selectAllRows(); }
 
-// Opens <root path>/help/index.htm when it exists; nothing otherwise.
+// Opens <root path>/help/index.htm when it exists, else the built-in page.
 void TCustomerListForm::helpActionExecute() {
-  const QString page = platform::toUi(briskoDatabase().rootPath()) + QStringLiteral("/help/index.htm");
-  if (briskoDatabase().rootPath().empty() || !QFileInfo::exists(page)) return;
-  platform::openWithShell(page);
+  ui::showHelp(briskoDatabase().rootPath(), QStringLiteral("index.htm"), this);
 }
 
 // Any button over the list, its title row included, shows the hint of the

@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "app/customer_condition.h"
+#include "customers/customer_condition.h"
 #include "app/customer_list_form.h"
-#include "app/customer_rows.h"
-#include "app/standard_dialogs.h"
+#include "customers/customer_rows.h"
+#include "ui/standard_dialogs.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
 #include "store/vortl_database.h"

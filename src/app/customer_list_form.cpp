@@ -18,8 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/command_guard.h"
-#include "app/window_placement.h"
+#include "ui/command_guard.h"
+#include "ui/window_placement.h"
 #include "platform/fonts.h"
 #include "platform/string_grid.h"
 

@@ -10,7 +10,7 @@
 
 #include "access/password_commands.h"
 #include "app/customer_list_form.h"
-#include "app/standard_dialogs.h"
+#include "ui/standard_dialogs.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
 #include "store/schema_upgrade.h"

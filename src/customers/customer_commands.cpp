@@ -5,8 +5,8 @@
 #include <QSignalBlocker>
 #include <climits>
 
-#include "app/customer_rows.h"
-#include "app/standard_dialogs.h"
+#include "customers/customer_rows.h"
+#include "ui/standard_dialogs.h"
 #include "customers/customer_form.h"
 #include "customers/name_lists.h"
 #include "platform/modal.h"

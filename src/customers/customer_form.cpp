@@ -15,8 +15,9 @@
 #include <QUrl>
 #include <cmath>
 
-#include "app/standard_dialogs.h"
-#include "app/window_placement.h"
+#include "ui/help.h"
+#include "ui/standard_dialogs.h"
+#include "ui/window_placement.h"
 #include "customers/customer_captions.h"
 #include "customers/customer_picture.h"
 #include "customers/name_lists.h"
@@ -392,8 +393,7 @@ void TCustomerForm::saveActionExecute() {
 void TCustomerForm::cancelActionExecute() { done(QDialog::Rejected); }
 
 void TCustomerForm::helpActionExecute() {
-  QString page = platform::toUi(database_.rootPath()) + QStringLiteral("/help/insert.htm");
-  if (QFileInfo::exists(page)) platform::openWithShell(page);
+  ui::showHelp(database_.rootPath(), QStringLiteral("insert.htm"), this);
 }
 
 void TCustomerForm::websiteButtonClick() {

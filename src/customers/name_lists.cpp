@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/standard_dialogs.h"
+#include "ui/standard_dialogs.h"
 #include "platform/text.h"
 #include "store/vortl_database.h"
 

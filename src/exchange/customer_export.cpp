@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "app/standard_dialogs.h"
+#include "ui/standard_dialogs.h"
 #include "exchange/vortl_excel.h"
 #include "exchange/workbook.h"
 #include "platform/wait_cursor.h"

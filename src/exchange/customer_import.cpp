@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <unordered_set>
 
-#include "app/standard_dialogs.h"
+#include "ui/standard_dialogs.h"
 #include "exchange/customer_lookups.h"
 #include "exchange/workbook.h"
 #include "platform/wait_cursor.h"

@@ -1,6 +1,6 @@
 #include "exchange/print_preview_form.h"
 
-#include "app/standard_dialogs.h"
+#include "ui/standard_dialogs.h"
 #include "exchange/vortl_excel.h"
 #include "platform/wait_cursor.h"
 #include "platform/file_dialogs.h"

@@ -12,7 +12,7 @@
 #include "access/password_commands.h"
 #include "access/password_form.h"
 #include "access/password_hash.h"
-#include "app/yes_no_form.h"
+#include "ui/yes_no_form.h"
 #include "platform/modal.h"
 #include "platform/text.h"
 #include "store/schema_upgrade.h"

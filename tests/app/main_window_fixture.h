@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/customer_list_form.h"
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
 #include "store/vortl_database.h"
 #include "support/temp_folder.h"
 

@@ -12,7 +12,9 @@
 #include <QToolButton>
 
 #include "access/password_hash.h"
-#include "app/command_guard.h"
+#include "ui/command_guard.h"
+#include "platform/modal.h"
+#include "ui/help.h"
 #include "main_window_fixture.h"
 #include "platform/shell_open.h"
 #include "platform/string_grid.h"
@@ -186,7 +188,7 @@ TEST_F(StartupTest, ACommandThatThrowsRollsBackAndTheProgramGoesOn) {
   EXPECT_EQ(window.countPanel->text(), QStringLiteral("资料数目: 0"));
 }
 
-TEST_F(StartupTest, HelpOpensTheHelpPageOnlyWhenItExists) {
+TEST_F(StartupTest, HelpOpensTheUsersPageOrShowsTheBuiltInOne) {
   Form window;
   start(window);
   std::vector<QUrl> opened;
@@ -194,12 +196,18 @@ TEST_F(StartupTest, HelpOpensTheHelpPageOnlyWhenItExists) {
     opened.push_back(url);
     return true;
   });
+  int builtInShown = 0;
+  platform::ModalHookScope modal([&](QDialog& dialog) {
+    if (qobject_cast<THelpForm*>(&dialog)) ++builtInShown;
+    dialog.reject();
+  });
   const QString root = platform::toUi(briskoDatabase().rootPath());
   const QString help = root + QStringLiteral("/help");
   const bool helpExisted = QDir(help).exists();
   if (!helpExisted) {
     window.helpAction->trigger();
     EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(builtInShown, 1);
     ASSERT_TRUE(QDir().mkpath(help));
   }
   QFile page(help + QStringLiteral("/index.htm"));

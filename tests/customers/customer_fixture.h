@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/input_form.h"
-#include "app/yes_no_form.h"
+#include "ui/input_form.h"
+#include "ui/yes_no_form.h"
 #include "customers/customer_form.h"
 #include "platform/modal.h"
 #include "platform/text.h"

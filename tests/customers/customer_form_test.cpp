@@ -7,11 +7,14 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include "customer_fixture.h"
 #include "customers/customer_picture.h"
+#include "platform/modal.h"
 #include "platform/shell_open.h"
+#include "ui/help.h"
 
 namespace {
 
@@ -212,15 +215,22 @@ TEST_F(Editor, WebsiteButtonOpensOnlyWebAddresses) {
   }
 }
 
-TEST_F(Editor, HelpOpensThePageOnlyWhenItExists) {
+TEST_F(Editor, HelpOpensTheUsersPageOrShowsTheBuiltInOne) {
   TCustomerForm editor(db());
   QStringList opened;
   platform::ShellOpenHookScope shell([&](const QUrl& url) {
     opened << url.toLocalFile();
     return true;
   });
+  QStringList shown;
+  platform::ModalHookScope modal([&](QDialog& dialog) {
+    if (auto* help = qobject_cast<THelpForm*>(&dialog)) shown << help->browser->toPlainText();
+    dialog.reject();
+  });
   editor.helpAction->trigger();
   EXPECT_TRUE(opened.isEmpty());
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("客户资料")));
   // The root path is the folder of the first open of the process.
   QString root = QString::fromStdString(db().rootPath());
   bool rootExisted = QDir(root).exists();
@@ -231,6 +241,7 @@ TEST_F(Editor, HelpOpensThePageOnlyWhenItExists) {
   editor.helpAction->trigger();
   ASSERT_FALSE(opened.isEmpty());
   EXPECT_EQ(opened.back(), page.fileName());
+  EXPECT_EQ(shown.size(), 1);
   QDir(rootExisted ? root + "/help" : root).removeRecursively();
 }
 

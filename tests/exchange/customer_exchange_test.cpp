@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "app/yes_no_form.h"
+#include "ui/yes_no_form.h"
 #include "exchange/customer_export.h"
 #include "exchange/customer_import.h"
 #include "platform/file_dialogs.h"

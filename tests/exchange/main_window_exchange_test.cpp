@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/customer_list_form.h"
-#include "app/yes_no_form.h"
+#include "ui/yes_no_form.h"
 #include "platform/file_dialogs.h"
 #include "platform/modal.h"
 #include "platform/shell_open.h"

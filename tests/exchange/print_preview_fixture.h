@@ -3,7 +3,7 @@
 // PDF through its own "列印" button.
 #pragma once
 
-#include "app/yes_no_form.h"
+#include "ui/yes_no_form.h"
 #include "exchange/print_preview_form.h"
 #include "platform/file_dialogs.h"
 #include "platform/modal.h"

@@ -1,10 +1,10 @@
-#include "app/standard_dialogs.h"
+#include "ui/standard_dialogs.h"
 
 #include <QLineEdit>
 #include <QLabel>
 
-#include "app/input_form.h"
-#include "app/yes_no_form.h"
+#include "ui/input_form.h"
+#include "ui/yes_no_form.h"
 #include "platform/modal.h"
 
 void showMessage(const QString& text, QWidget* owner) {

@@ -1,4 +1,4 @@
-#include "app/customer_condition.h"
+#include "customers/customer_condition.h"
 
 #include <gtest/gtest.h>
 

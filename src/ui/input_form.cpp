@@ -1,11 +1,11 @@
-#include "app/input_form.h"
+#include "ui/input_form.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/window_placement.h"
+#include "ui/window_placement.h"
 
 TInputForm::TInputForm(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("TInputForm"));

@@ -1,13 +1,13 @@
-#include "app/dialog_answers.h"
+#include "ui/dialog_answers.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <cstdio>
 
-#include "app/input_form.h"
-#include "app/yes_no_cancel_form.h"
-#include "app/yes_no_form.h"
+#include "ui/input_form.h"
+#include "ui/yes_no_cancel_form.h"
+#include "ui/yes_no_form.h"
 
 QString describeDialog(const QDialog& dialog) {
   QString text;

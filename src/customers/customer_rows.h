@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/customer_condition.h"
+#include "customers/customer_condition.h"
 #include "platform/string_table.h"
 
 struct Customer;

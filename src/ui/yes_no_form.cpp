@@ -1,10 +1,10 @@
-#include "app/yes_no_form.h"
+#include "ui/yes_no_form.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/window_placement.h"
+#include "ui/window_placement.h"
 
 TYesNoForm::TYesNoForm(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("TYesNoForm"));

@@ -1,14 +1,14 @@
-#include "app/standard_dialogs.h"
+#include "ui/standard_dialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "app/input_form.h"
-#include "app/yes_no_cancel_form.h"
-#include "app/yes_no_form.h"
-#include "dialog_driver.h"
+#include "ui/input_form.h"
+#include "ui/yes_no_cancel_form.h"
+#include "ui/yes_no_form.h"
+#include "support/dialog_driver.h"
 
 namespace {
 using Step = std::function<void(QDialog&)>;

@@ -1,4 +1,4 @@
-#include "app/customer_rows.h"
+#include "customers/customer_rows.h"
 
 #include <charconv>
 #include <string_view>

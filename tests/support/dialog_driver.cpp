@@ -1,6 +1,6 @@
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
 
-#include "app/dialog_answers.h"
+#include "ui/dialog_answers.h"
 
 platform::ModalHook DialogRecorder::hook() {
   return [this](QDialog& dialog) {

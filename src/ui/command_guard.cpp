@@ -1,8 +1,8 @@
-#include "app/command_guard.h"
+#include "ui/command_guard.h"
 
 #include <cstdio>
 
-#include "app/standard_dialogs.h"
+#include "ui/standard_dialogs.h"
 #include "platform/text.h"
 #include "store/vortl_database.h"
 

@@ -1,10 +1,10 @@
-#include "app/yes_no_cancel_form.h"
+#include "ui/yes_no_cancel_form.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/window_placement.h"
+#include "ui/window_placement.h"
 
 TYesNoCancelForm::TYesNoCancelForm(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("TYesNoCancelForm"));
