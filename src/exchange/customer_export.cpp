@@ -11,6 +11,7 @@
 #include "exchange/workbook.h"
 #include "platform/wait_cursor.h"
 #include "platform/file_dialogs.h"
+#include "platform/replace_file.h"
 #include "platform/shell_open.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
@@ -21,13 +22,6 @@ namespace {
 QString ui(const char* utf8) { return QString::fromUtf8(utf8); }
 
 using platform::WaitCursor;
-
-// A name in the target's folder for the file being written; the target is
-// replaced by it only once it is complete.
-QString partialName(const QString& fileName) {
-  const QFileInfo info(fileName);
-  return info.dir().filePath("." + info.completeBaseName() + ".export." + info.suffix());
-}
 
 }  // namespace
 
@@ -55,8 +49,9 @@ std::vector<db_oid> selectedRowIds(const platform::StringGrid& grid, int idColum
 
 int writeCustomerFile(dbDatabase& database, const std::vector<db_oid>& rowIds,
                       const QString& fileName) {
-  const QString partial = partialName(fileName);
-  QFile::remove(partial);
+  // The target is replaced only once the new file is complete.
+  platform::ReplacingFile file(QFile::encodeName(fileName).toStdString());
+  const QString partial = QFile::decodeName(file.partialPath().c_str());
   int written = 0;
   {
     TVortlExcel excel{std::string()};  // no file: a new workbook
@@ -79,12 +74,7 @@ int writeCustomerFile(dbDatabase& database, const std::vector<db_oid>& rowIds,
     excel.saveWorkbook(platform::fromUi(partial));
     excel.shutDown();
   }
-  if (!QFileInfo::exists(partial) ||
-      std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(fileName).constData()) != 0) {
-    QFile::remove(partial);
-    return -1;
-  }
-  return written;
+  return file.commit() ? written : -1;
 }
 
 void exportCustomers(dbDatabase& database, const std::vector<db_oid>& rowIds, QWidget* owner) {

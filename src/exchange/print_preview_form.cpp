@@ -7,6 +7,7 @@
 #include "platform/preview_widget.h"
 #include "platform/print_output.h"
 #include "platform/printers.h"
+#include "platform/replace_file.h"
 #include "platform/radio_group.h"
 #include "platform/shell_open.h"
 #include "platform/text.h"
@@ -25,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextEdit>
@@ -44,12 +44,6 @@ constexpr int exportedWidth = 5;  // columns this narrow or narrower are not exp
 QString ui(const char* utf8) { return QString::fromUtf8(utf8); }
 
 using platform::WaitCursor;
-
-// A name beside the target in the same folder, so the final rename never
-// crosses file systems; keeps the extension, which chooses the file type.
-QString besideName(const QString& target, const char* extension) {
-  return target + QStringLiteral(".partial-") + QString::number(getpid()) + QLatin1String(extension);
-}
 
 }  // namespace
 
@@ -86,10 +80,13 @@ bool exportGridCsv(const platform::GridSource& grid, const QString& fileName, QS
     }
     text += "\r\n";
   }
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-      !file.commit()) {
+  platform::ReplacingFile file(QFile::encodeName(fileName).toStdString());
+  QFile partial(QFile::decodeName(file.partialPath().c_str()));
+  const bool written =
+      partial.open(QIODevice::WriteOnly) &&
+      partial.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+  partial.close();
+  if (!written || partial.error() != QFileDevice::NoError || !file.commit()) {
     error = ui("无法写入档案 ") + fileName;
     return false;
   }
@@ -97,8 +94,8 @@ bool exportGridCsv(const platform::GridSource& grid, const QString& fileName, QS
 }
 
 bool exportGridXls(const platform::GridSource& grid, const QString& fileName, QString& error) {
-  QString partial = besideName(fileName, ".xls");
-  QFile::remove(partial);
+  platform::ReplacingFile file(QFile::encodeName(fileName).toStdString());
+  const QString partial = QFile::decodeName(file.partialPath().c_str());
   {
     // The bridge takes narrow names; a name that does not exist yet gives a
     // new, empty workbook.
@@ -114,9 +111,7 @@ bool exportGridXls(const platform::GridSource& grid, const QString& fileName, QS
     excel.saveWorkbook(platform::fromUi(partial));
     excel.shutDown();
   }
-  if (!QFileInfo::exists(partial) ||
-      std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(fileName).constData()) != 0) {
-    QFile::remove(partial);
+  if (!file.commit()) {
     error = ui("无法写入档案 ") + fileName;
     return false;
   }

@@ -19,6 +19,7 @@
 #include "exchange/xls_writer_biff8.h"
 #include "exchange/xlsx_reader.h"
 #include "exchange/xlsx_writer.h"
+#include "platform/replace_file.h"
 
 namespace exchange {
 
@@ -97,12 +98,9 @@ bool writeWorkbookFile(const std::string& path, const Workbook& book) {
   const QString target = QString::fromStdString(path);
   const QFileInfo info(target);
   if (!info.dir().exists() || info.isDir()) return false;
-  // A temporary name in the target's folder, so the final rename stays on
-  // one file system and is atomic.
-  const QString temporary =
-      info.dir().filePath("." + info.completeBaseName() + ".saving." + info.suffix());
-  QFile::remove(temporary);
-  const std::string temporaryPath = temporary.toStdString();
+  // The target is replaced only once the new file is complete.
+  platform::ReplacingFile file(path);
+  const std::string& temporaryPath = file.partialPath();
   bool ok = false;
   switch (type) {
     case FileType::Xls: ok = writeXls(temporaryPath, book); break;
@@ -110,14 +108,7 @@ bool writeWorkbookFile(const std::string& path, const Workbook& book) {
     case FileType::Csv: ok = writeCsv(temporaryPath, book.sheets[book.activeSheet]); break;
     case FileType::Unknown: break;
   }
-  if (ok) {
-    // The new bytes reach the disk before the name points at them.
-    const int descriptor = ::open(temporaryPath.c_str(), O_RDONLY);
-    ok = descriptor >= 0 && ::fsync(descriptor) == 0;
-    if (descriptor >= 0) ::close(descriptor);
-  }
-  if (ok) ok = std::rename(temporaryPath.c_str(), path.c_str()) == 0;
-  if (!ok) QFile::remove(temporary);
+  ok = ok && file.commit();
   return ok;
 }
 

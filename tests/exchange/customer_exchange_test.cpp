@@ -365,7 +365,7 @@ TEST_F(CustomerExchange, ExportOverAnExistingFileAsksAndReplacesOnlyWhenComplete
 
   // the new file cannot be completed (its partial name is taken by a
   // folder): the old file stays and the failure is told
-  const QString partial = QString::fromStdString(folder.file(".old.export.xls"));
+  const QString partial = QString::fromStdString(folder.file(".old.partial.xls"));
   ASSERT_TRUE(QDir().mkdir(partial));
   dialogs.seen.clear();
   dialogs.refuse.clear();
