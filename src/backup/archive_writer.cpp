@@ -2,18 +2,17 @@
 
 #include <cstdlib>
 #include <unistd.h>
-#include <vector>
 
 #include "backup/archive_format.h"
 
 namespace backup {
 
-ArchiveWriter::~ArchiveWriter() { abandonVolume(); }
+ArchiveWriter::~ArchiveWriter() { abandon(); }
 
 bool ArchiveWriter::beginVolume(const std::string& path) {
-  abandonVolume();
   position_ = 0;
   if (stream_) return true;
+  if (file_) return false;
   std::string pattern = path + ".partXXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -26,8 +25,7 @@ bool ArchiveWriter::beginVolume(const std::string& path) {
     return false;
   }
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-  target_ = path;
-  temporary_ = name.data();
+  volumes_.push_back({path, name.data()});
   return true;
 }
 
@@ -37,21 +35,28 @@ bool ArchiveWriter::finishVolume() {
   bool written = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
   written = std::fclose(file_) == 0 && written;
   file_ = nullptr;
-  if (written && std::rename(temporary_.c_str(), target_.c_str()) == 0) {
-    temporary_.clear();
-    return true;
-  }
-  ::unlink(temporary_.c_str());
-  temporary_.clear();
-  return false;
+  return written;
 }
 
-void ArchiveWriter::abandonVolume() {
-  if (!file_) return;
-  std::fclose(file_);
+bool ArchiveWriter::commit() {
+  if (stream_) return true;
+  if (file_ || volumes_.empty()) return false;
+  if (volumes_.size() > 1) ::unlink(volumes_.front().target.c_str());
+  for (size_t i = volumes_.size(); i-- > 0;) {
+    if (std::rename(volumes_[i].temporary.c_str(), volumes_[i].target.c_str()) != 0) {
+      abandon();
+      return false;
+    }
+    volumes_.pop_back();
+  }
+  return true;
+}
+
+void ArchiveWriter::abandon() {
+  if (file_) std::fclose(file_);
   file_ = nullptr;
-  ::unlink(temporary_.c_str());
-  temporary_.clear();
+  for (const Volume& volume : volumes_) ::unlink(volume.temporary.c_str());
+  volumes_.clear();
 }
 
 bool ArchiveWriter::write(const void* data, size_t size) {

@@ -1,12 +1,17 @@
-// Where a backup's bytes go: either volume files, each written beside its
-// name and renamed onto it once complete (so a failed backup never leaves
-// a half archive over a good one), or the caller's stream.
+// Where a backup's bytes go: either volume files or the caller's stream.
+//
+// Volume files are written under temporary names beside their own and keep
+// them until the whole archive is written; only then does commit() give
+// every volume its name. A failed or stopped backup therefore leaves the
+// archive it would have replaced whole: no new first volume ever leads into
+// the old further volumes, nor an old first volume into new ones.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace backup {
 
@@ -14,16 +19,23 @@ class ArchiveWriter {
  public:
   ArchiveWriter() = default;
   explicit ArchiveWriter(std::ostream& stream) : stream_(&stream) {}
-  ~ArchiveWriter();  // abandons a volume still open
+  ~ArchiveWriter();  // abandons what was not committed
   ArchiveWriter(const ArchiveWriter&) = delete;
   ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
-  // Starts a volume file; created readable by its owner only.
+  // Starts a volume file under a temporary name beside path; created
+  // readable by its owner only.
   bool beginVolume(const std::string& path);
-  // Flushes the volume to the disk and renames it onto its name.
+  // Flushes the volume to the disk and closes it; it keeps its temporary
+  // name until commit().
   bool finishVolume();
-  // Closes the volume and deletes what was written of it.
-  void abandonVolume();
+  // Renames every finished volume onto its name. With further volumes the
+  // old first volume is removed before any of them is replaced and the new
+  // one takes its place last, so an interrupted commit leaves no first
+  // volume that leads into the volumes of another archive.
+  bool commit();
+  // Deletes every volume not committed.
+  void abandon();
 
   bool write(const void* data, size_t size);
   bool writeInt32(int32_t value);
@@ -33,10 +45,14 @@ class ArchiveWriter {
   int64_t position() const { return position_; }
 
  private:
+  struct Volume {
+    std::string target;
+    std::string temporary;
+  };
+
   std::ostream* stream_ = nullptr;
   std::FILE* file_ = nullptr;
-  std::string target_;
-  std::string temporary_;
+  std::vector<Volume> volumes_;  // the last is the open one while file_ is set
   int64_t position_ = 0;
 };
 

@@ -111,9 +111,11 @@ bool BackupRun::run(const std::vector<std::string>& fileList) {
       if (::stat(item.path.c_str(), &status) != 0) continue;  // gone since the list was made
       if (!packFile(item, pipeline)) break;
     }
-    complete = going() && check(writer_.writeInt32(0) && writer_.finishVolume(), beCannotWriteArchive);
+    // Only a whole archive takes the names of the one it replaces.
+    complete = going() && check(writer_.writeInt32(0) && writer_.finishVolume() && writer_.commit(),
+                                beCannotWriteArchive);
   }
-  writer_.abandonVolume();
+  writer_.abandon();
   if (!fileIdPath_.empty()) ::unlink(fileIdPath_.c_str());
   fileIdPath_.clear();
   owner_.progress("", 1, 1);
@@ -184,7 +186,8 @@ bool BackupRun::packFile(const Item& item, BlockPipeline& pipeline) {
   std::fclose(file);
   if (!packed) return false;
   // Linux keeps no archive attribute, so SetArchiveFlag has nothing to clear.
-  ++owner_.filesProcessed_;
+  // The file-ID list is not one of the files, as in the header's count.
+  if (item.storedName != fileListName) ++owner_.filesProcessed_;
   return true;
 }
 

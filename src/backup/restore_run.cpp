@@ -1,6 +1,8 @@
 // One run of TBackupFile::Restore or RestoreFromStream.
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 #include "backup/archive_format.h"
 #include "backup/archive_reader.h"
@@ -30,12 +32,23 @@ class RestoreRun {
   bool wanted(const std::string& target, int32_t storedTime) const;
   bool unpackEntry(const std::string& storedName, std::string& nextName);
   bool openNextVolume(int volume);
+  bool wholeArchive() const;
+
+  // A file restored once the archive went on in a further volume: kept
+  // under its temporary name until the end mark shows the archive whole.
+  struct PendingFile {
+    std::unique_ptr<RestoredFile> file;
+    std::string target;
+  };
 
   TBackupFile& owner_;
   ArchiveReader& reader_;
   std::string archiveName_;
   std::string destination_;
   int volume_ = 1;
+  bool everyEntryRead_ = true;  // no entry's data passed over unread
+  int64_t listBytes_ = 0;       // bytes of the file-ID list
+  std::vector<PendingFile> pending_;
 };
 
 void RestoreRun::run() {
@@ -57,6 +70,29 @@ void RestoreRun::run() {
     if (!unpackEntry(name, next)) return;
     name = next;
   }
+  if (!going()) return;
+  if (!wholeArchive()) {
+    owner_.fail(beInvalidArchive);
+    return;
+  }
+  for (PendingFile& pending : pending_) {
+    if (!pending.file->commit(pending.target)) {
+      owner_.fail(beCannotReadFile);
+      return;
+    }
+  }
+}
+
+// Volumes carry no mark of the archive they belong to, so volumes of two
+// archives of the same name (a first volume replaced and its old further
+// volumes kept) read like one archive. Such a joint shows in the header's
+// total: it counts the bytes of the files of the first volume's archive.
+// Only an archive over several volumes can be joined, and the total is
+// known only when no entry was passed over unread.
+bool RestoreRun::wholeArchive() const {
+  if (volume_ == 1 || !everyEntryRead_) return true;
+  int64_t read = owner_.bytesProcessed_ + listBytes_;
+  return static_cast<uint32_t>(read) == owner_.totalSize_;
 }
 
 bool RestoreRun::wanted(const std::string& target, int32_t storedTime) const {
@@ -93,14 +129,15 @@ bool RestoreRun::unpackEntry(const std::string& storedName, std::string& nextNam
     restoring = wanted(target, storedTime);
     if (owner_.OnRestoreFile) owner_.OnRestoreFile(owner_, target, storedTime, restoring);
   }
-  RestoredFile file;
+  auto file = std::make_unique<RestoredFile>();
   if (restoring) {
     std::error_code error;
     std::filesystem::path folder = std::filesystem::path(target).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
     restoring = folder.empty() || std::filesystem::is_directory(folder, error);
   }
-  if (restoring && !file.open(target)) {
+  if (!restoring && storedName != fileListName) everyEntryRead_ = false;
+  if (restoring && !file->open(target)) {
     owner_.fail(beCannotReadFile);
     return false;
   }
@@ -113,7 +150,7 @@ bool RestoreRun::unpackEntry(const std::string& storedName, std::string& nextNam
     else owner_.fail(failure == ReadResult::damaged ? beCompression : beCannotReadFile);
   };
   auto writeBlock = [&](const unsigned char* data, int size) {
-    if (!file.write(data, size)) {
+    if (!file->write(data, size)) {
       owner_.fail(beCannotReadFile);
       return false;
     }
@@ -122,9 +159,16 @@ bool RestoreRun::unpackEntry(const std::string& storedName, std::string& nextNam
     owner_.progress(target, owner_.bytesProcessed_, owner_.fullTotalSize_);
     return going();
   };
+  auto countListBytes = [this](const unsigned char*, int size) {
+    listBytes_ += size;
+    return true;
+  };
+  using BlockHandler = std::function<bool(const unsigned char*, int)>;
+  BlockHandler handler = restoring ? BlockHandler(writeBlock)
+                         : storedName == fileListName ? BlockHandler(countListBytes)
+                                                      : nullptr;
   for (;;) {
-    result = reader_.readSection(restoring ? std::function<bool(const unsigned char*, int)>(writeBlock)
-                                           : nullptr);
+    result = reader_.readSection(handler);
     if (result == ReadResult::ok) result = reader_.readText(nextName, maxNameLength);
     if (result != ReadResult::ok) {
       failFile(result);
@@ -142,13 +186,16 @@ bool RestoreRun::unpackEntry(const std::string& storedName, std::string& nextNam
     }
   }
   if (restoring) {
-    if (owner_.OnFileRestored) owner_.OnFileRestored(owner_, target, file.stream());
-    if (!file.finish(target, storedTime)) {
+    if (owner_.OnFileRestored) owner_.OnFileRestored(owner_, target, file->stream());
+    bool written = file->complete(target, storedTime);
+    if (written && volume_ > 1) pending_.push_back({std::move(file), target});
+    else written = written && file->commit(target);
+    if (!written) {
       owner_.fail(beCannotReadFile);
       return false;
     }
   }
-  ++owner_.filesProcessed_;
+  if (storedName != fileListName) ++owner_.filesProcessed_;
   return true;
 }
 

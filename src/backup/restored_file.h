@@ -1,6 +1,7 @@
 // A file being restored: written into a temporary file beside its target
-// and renamed over the target only when all of it was written, so a failed
-// or stopped restore leaves the existing file as it was.
+// and renamed over the target only when all of it was written (and, for an
+// archive over several volumes, when the whole archive was read), so a
+// failed or stopped restore leaves the existing file as it was.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +20,13 @@ class RestoredFile {
   bool open(const std::string& target);
   bool write(const unsigned char* data, int size);
   std::FILE* stream() const { return file_; }
-  // Flushes the data, sets the file time and renames it onto target. The
-  // restored file keeps the permissions of the file it replaces; a new one
-  // is readable by its owner only.
-  bool finish(const std::string& target, int32_t dosTime);
+  // Flushes the data to the disk, closes it and sets its file time; it
+  // keeps its temporary name. The restored file keeps the permissions of
+  // the file it replaces; a new one is readable by its owner only.
+  bool complete(const std::string& target, int32_t dosTime);
+  // Renames the completed file onto target.
+  bool commit(const std::string& target);
+  // Deletes what was written and not committed.
   void abandon();
 
  private:
@@ -32,6 +36,7 @@ class RestoredFile {
 
 // The path a stored name is restored to, or false for a name that could
 // lead outside the destination: a ".." part, a zero byte, no file name.
+// "\" separates folders like "/", and a leading drive ("C:") is dropped.
 // Without fullPath only the name's last part is used; with it the whole
 // stored path below the destination; with no destination the stored name.
 bool restoreTarget(const std::string& storedName, const std::string& destination, bool fullPath,

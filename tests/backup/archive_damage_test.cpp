@@ -98,6 +98,9 @@ TEST(ArchiveDamage, HostileNamesAndLengthsAreRefused) {
       {"parent folder, full path", entry("/../../escaped.txt", good), true, 5},
       {"parent folder inside", entry("/a/../../escaped.txt", good), true, 5},
       {"parent folder as file name", entry("/a/..", good), false, 5},
+      {"Windows parent folders", entry("C:\\..\\..\\escaped.txt", good), true, 5},
+      {"Windows parent folder as file name", entry("a\\..", good), false, 5},
+      {"Windows name ends in a separator", entry("C:\\a\\", good), false, 5},
       {"name ends in a slash", entry("/a/", good), false, 5},
       {"zero byte in the name", entry(std::string("/a\0b", 4), good), true, 5},
       {"huge name length", le32(0x7FFFFFFF) + "abc", false, 5},
@@ -124,6 +127,36 @@ TEST(ArchiveDamage, HostileNamesAndLengthsAreRefused) {
   // A huge title length is refused before anything is allocated.
   writeBytes(folder.file("t.vbf"), le32(0x7FFFFFF0) + "abc");
   EXPECT_EQ(restore(folder.file("t.vbf"), folder.path()).error, 3);
+}
+
+// Archives made on Windows store names such as C:\BRISKO\Brisko.vtl. A "\"
+// is a separator unless it is the second byte of a GB18030 character (乗 is
+// 0x81 0x5C), and the drive is dropped.
+TEST(ArchiveDamage, WindowsNamesRestoreBelowTheDestination) {
+  TempFolder folder;
+  const std::string joint = "\x81\x5C";  // 乗
+  struct Case {
+    std::string stored;
+    bool fullPath;
+    std::string restored;  // below the destination
+  } cases[] = {
+      {"C:\\BRISKO\\Brisko.vtl", false, "Brisko.vtl"},
+      {"C:\\BRISKO\\Brisko.vtl", true, "BRISKO/Brisko.vtl"},
+      {"d:/data/sub\\x.txt", true, "data/sub/x.txt"},
+      {"E:drive-relative.txt", false, "drive-relative.txt"},
+      {"\\\\server\\share\\y.txt", true, "server/share/y.txt"},
+      {"C:\\" + joint + "\\" + joint + ".txt", true, joint + "/" + joint + ".txt"},
+      {"C:\\a\\b" + joint + ".txt", false, "b" + joint + ".txt"},
+  };
+  for (const Case& c : cases) {
+    std::string dest = folder.file("dest");
+    std::filesystem::create_directories(dest);
+    writeBytes(folder.file("w.vbf"), header(5, 1) + entry(c.stored, storedSection("saved")) + le32(0));
+    Outcome outcome = restore(folder.file("w.vbf"), dest, rmAll, c.fullPath);
+    EXPECT_TRUE(outcome.result) << c.stored;
+    EXPECT_EQ(filesBelow(dest), (std::vector<std::string>{c.restored})) << c.stored;
+    std::filesystem::remove_all(dest);
+  }
 }
 
 TEST(ArchiveDamage, StoppedRunsLeaveTheOldFilesAlone) {

@@ -46,6 +46,7 @@ TEST(ArchiveTool, PacksListsAndUnpacksATree) {
                   "\n\n\n\n\n");
   ASSERT_EQ(pack.status, 0) << pack.err;
   EXPECT_NE(pack.err.find("Please insert disk 2"), std::string::npos);
+  EXPECT_NE(pack.out.find("packed 4 files,"), std::string::npos) << pack.out;  // not the ID list
 
   ToolRun list = tool({"list", q(folder.file("t.vbf"))}, "\n\n\n\n\n");
   ASSERT_EQ(list.status, 0) << list.err;

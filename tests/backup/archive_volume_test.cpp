@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <stdexcept>
 
 #include "archive_helpers.h"
 #include "backup/backup_file.h"
@@ -132,9 +134,89 @@ TEST(ArchiveVolumes, AThousandthVolumeIsNeverWritten) {
   EXPECT_FALSE(archive.Backup({folder.file("zeros")}, folder.file("X.vbf")));
   EXPECT_EQ(archive.LastError(), 4);
   EXPECT_EQ(lastDisk, 999);
-  EXPECT_TRUE(std::filesystem::exists(folder.file("X.998")));
-  EXPECT_FALSE(std::filesystem::exists(folder.file("X.999")));  // left unfinished, removed
-  EXPECT_FALSE(std::filesystem::exists(folder.file("X.1000")));
+  // A failed backup leaves no volume behind, finished or not.
+  EXPECT_EQ(filesBelow(folder.path()), (std::vector<std::string>{"zeros"}));
+}
+
+namespace {
+
+// The volumes of archive X in the folder, by name.
+std::map<std::string, std::string> volumesOf(const TempFolder& folder) {
+  std::map<std::string, std::string> volumes;
+  for (const std::string& name : filesBelow(folder.path()))
+    if (name.rfind("X.", 0) == 0) volumes[name] = readBytes(folder.file(name));
+  return volumes;
+}
+
+}  // namespace
+
+// A backup over an archive of three volumes that is stopped or fails at a
+// later disk leaves all three as they were: the new volumes keep temporary
+// names until the end mark is written.
+TEST(ArchiveVolumes, AnUnfinishedBackupLeavesTheOldVolumesWhole) {
+  TempFolder folder;
+  std::string old = randomBytes(100000, 21);
+  writeBytes(folder.file("src/data.bin"), old);
+  TBackupFile archive;
+  archive.setMaxSize(50000);
+  archive.OnNeedDisk = [](TBackupFile&, uint16_t, bool&) {};
+  ASSERT_TRUE(archive.Backup({folder.file("src/data.bin")}, folder.file("X.vbf")));
+  std::map<std::string, std::string> before = volumesOf(folder);
+  ASSERT_EQ(before.size(), 3u);
+
+  writeBytes(folder.file("src/data.bin"), randomBytes(120000, 22));
+  struct Case {
+    const char* what;
+    int stopAtDisk;   // the disk question answered Cancel
+    int throwAtDisk;  // the disk question's handler fails
+  } cases[] = {{"cancelled at disk 2", 2, 0}, {"cancelled at disk 3", 3, 0},
+               {"failed at disk 3", 0, 3}};
+  for (const Case& c : cases) {
+    archive.OnNeedDisk = [&](TBackupFile&, uint16_t disk, bool& goOn) {
+      if (disk == c.stopAtDisk) goOn = false;
+      if (disk == c.throwAtDisk) throw std::runtime_error("no disk");
+    };
+    try {
+      EXPECT_FALSE(archive.Backup({folder.file("src/data.bin")}, folder.file("X.vbf"))) << c.what;
+    } catch (const std::runtime_error&) {
+      EXPECT_EQ(c.throwAtDisk, 3);
+    }
+    EXPECT_TRUE(volumesOf(folder) == before) << c.what;
+    EXPECT_EQ(filesBelow(folder.path()).size(), 4u) << c.what;  // no temporary file left
+  }
+  archive.OnNeedDisk = [](TBackupFile&, uint16_t, bool&) {};
+  ASSERT_TRUE(archive.Restore(folder.file("X.vbf"), folder.file("out")));
+  EXPECT_EQ(readBytes(folder.file("out/data.bin")), old);
+}
+
+// Volumes of two archives of one name, as an unfinished backup used to leave
+// them (its first volume, the older archive's further volumes), are refused
+// and the file they would make never replaces the existing one.
+TEST(ArchiveVolumes, VolumesOfTwoArchivesAreNotRestoredAsOne) {
+  TempFolder folder;
+  writeBytes(folder.file("older/data.txt"), recordText(900000));
+  writeBytes(folder.file("newer/data.txt"), recordText(1000000));
+  TBackupFile archive;
+  archive.setMaxSize(50000);
+  archive.OnNeedDisk = [](TBackupFile&, uint16_t, bool&) {};
+  ASSERT_TRUE(archive.Backup({folder.file("older/data.txt")}, folder.file("X.vbf")));
+  ASSERT_TRUE(archive.Backup({folder.file("newer/data.txt")}, folder.file("new.vbf")));
+  ASSERT_TRUE(std::filesystem::exists(folder.file("X.002")));
+  std::filesystem::copy_file(folder.file("new.vbf"), folder.file("X.vbf"),
+                             std::filesystem::copy_options::overwrite_existing);
+
+  writeBytes(folder.file("out/data.txt"), "current");
+  int error = 0;
+  archive.OnError = [&](TBackupFile&, int code, const std::string&) { error = code; };
+  EXPECT_FALSE(archive.Restore(folder.file("X.vbf"), folder.file("out")));
+  EXPECT_EQ(error, 5);
+  EXPECT_EQ(filesBelow(folder.file("out")), (std::vector<std::string>{"data.txt"}));
+  EXPECT_EQ(readBytes(folder.file("out/data.txt")), "current");
+
+  // The whole newer archive restores.
+  error = 0;
+  ASSERT_TRUE(archive.Restore(folder.file("new.vbf"), folder.file("out")));
+  EXPECT_EQ(readBytes(folder.file("out/data.txt")), recordText(1000000));
 }
 
 TEST(ArchiveVolumes, ParallelAndSequentialRunsWriteTheSameBytes) {
