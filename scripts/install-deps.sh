@@ -23,6 +23,8 @@ packages=(
   # tests
   googletest libgtest-dev openssl poppler-utils python3-aiosmtpd python3-dnslib dnsmasq-base
   python3-xlrd python3-xlwt python3-openpyxl sane-utils xvfb xdotool xauth
+  # the install test and the Debian package (dpkg-shlibdeps)
+  desktop-file-utils dpkg-dev
   # benchmarks
   libbenchmark-dev
 )

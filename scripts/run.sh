@@ -5,11 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-data=${BRISKO_DATA:-$HOME/Brisko}
-mkdir -p "$data"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "run: no display; start it under a virtual one instead: xvfb-run -a $0" >&2
   exit 1
 fi
-cd "$data"
-exec "${BRISKO_BUILD:-$root/build}/brisko" "$@"
+# The launcher decides the data folder, as it does for the installed program.
+BRISKO_BINARY="${BRISKO_BUILD:-$root/build}/brisko" exec "$root/packaging/brisko-start" "$@"
