@@ -56,9 +56,21 @@ dbQuery& dbDateTime::between(dbQuery& query, const char* field, const dbDateTime
   return query;
 }
 
+bool dbDateTime::dayRange(std::int64_t year, std::int64_t month, std::int64_t day, double& low,
+                          double& high) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+  const dbDateTime first(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+  const dbDateTime next(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day) + 1);
+  if (!first.isValid() || !next.isValid()) return false;
+  low = static_cast<double>(first.stamp - 3600);
+  high = static_cast<double>(next.stamp + 3600);
+  return true;
+}
+
 void dbDateTime::describe(dbStructFields<dbDateTime>& fields) {
   fields.typeName("dbDateTime")
       .component("stamp", &dbDateTime::stamp, HASHED | INDEXED)
+      .dayRange(&dbDateTime::dayRange)
       .method("year", &dbDateTime::year)
       .method("month", &dbDateTime::month)
       .method("day", &dbDateTime::day)

@@ -50,6 +50,12 @@ class dbDateTime {
   static dbQuery& between(dbQuery& query, const char* field, const dbDateTime& from,
                           const dbDateTime& till);
 
+  // The stamps of the local day year-month-day, with an hour to spare on
+  // each side for summer-time changes; false for a date out of the
+  // calendar's reach. Lets the store answer a year, month and day condition
+  // from the stamp's index.
+  static bool dayRange(std::int64_t year, std::int64_t month, std::int64_t day, double& low, double& high);
+
   DB_STRUCT(dbDateTime);
 
  private:

@@ -74,9 +74,17 @@ struct dbStructDescriptor {
     std::string sqlFunction;                     // registered with each connection
     std::function<std::int64_t(const void*)> call;  // structure -> result
   };
+  // The range of the first component (the stamp) that holds every value
+  // whose methods year, month and day give this date; false when there is
+  // none. A condition "x.year = y and x.month = m and x.day = d" then also
+  // tests the stamp against the range, which the stamp's index answers.
+  using DayRange = bool (*)(std::int64_t year, std::int64_t month, std::int64_t day, double& low,
+                            double& high);
+
   std::string typeName;
   std::vector<Component> components;
   std::vector<Method> methods;
+  DayRange dayRange = nullptr;
   std::function<std::shared_ptr<void>()> make;  // a default-constructed value
 };
 
@@ -251,6 +259,12 @@ class dbStructFields {
   template <class V, dbFieldKind K = objstore_detail::KindOf<V>::kind>
   dbStructFields& component(const char* name, V S::*member, int index = dbNoIndex) {
     s_.components.push_back({name, K, index, objstore_detail::memberAddress(member)});
+    return *this;
+  }
+
+  // See dbStructDescriptor::dayRange.
+  dbStructFields& dayRange(dbStructDescriptor::DayRange range) {
+    s_.dayRange = range;
     return *this;
   }
 

@@ -17,6 +17,7 @@
 //   path       := field {. component | . field | [var] . field}
 #include "objstore/query_compiler.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 #include <stdexcept>
@@ -49,13 +50,33 @@ bool isScalar(Type type) {
   return isNumeric(type) || type == Type::String || type == Type::Reference;
 }
 
+// A test "x.year = 2024" (or month, or day) of a structure field x whose
+// type gives a day range: which row (alias) and field, which part, and the
+// whole number it must equal.
+struct DatePart {
+  const dbTableDescriptor* table = nullptr;
+  std::string alias;
+  const dbFieldInfo* field = nullptr;
+  int part = 0;  // 0 year, 1 month, 2 day
+  std::int64_t value = 0;
+};
+
 struct Expr {
   std::string sql;
   Type type = Type::Bool;
   std::size_t position = 0;
-  const dbTableDescriptor* table = nullptr;  // Reference: target; Members: member table
+  const dbTableDescriptor* table = nullptr;  // Reference: target; Members: member table;
+                                             // date part: the structure's table
   const dbColumn* column = nullptr;          // Members: the owner column
-  std::string alias;                         // Members: the owner row's alias
+  std::string alias;                         // Members: the owner row's alias; date part: the row's
+  // Int: a year, month or day method of `dateField` (-1: none).
+  int datePart = -1;
+  const dbFieldInfo* dateField = nullptr;
+  // Int: a whole number known when the query compiles.
+  bool constant = false;
+  std::int64_t constantValue = 0;
+  // Bool: the date-part tests this conjunction makes.
+  std::vector<DatePart> dateParts;
 };
 
 // The variable of an exists and the array it indexes.
@@ -166,6 +187,7 @@ class Parser {
       Expr right = parseAnd();
       requireBool(right);
       left.sql = "(" + left.sql + " OR " + right.sql + ")";
+      left.dateParts.clear();
     }
     return left;
   }
@@ -178,8 +200,48 @@ class Parser {
       Expr right = parseNot();
       requireBool(right);
       left.sql = "(" + left.sql + " AND " + right.sql + ")";
+      left.dateParts.insert(left.dateParts.end(), right.dateParts.begin(), right.dateParts.end());
     }
+    addDayRanges(left);
     return left;
+  }
+
+  // For each structure whose year, month and day this conjunction fixes,
+  // adds a test of its stamp against the range of that day: the same rows
+  // match, and the stamp's index can find them without calling the date
+  // methods on every row. The parts used are dropped so that an enclosing
+  // conjunction does not add the range again.
+  void addDayRanges(Expr& conjunction) {
+    std::vector<DatePart>& parts = conjunction.dateParts;
+    auto sameField = [](const DatePart& a, const DatePart& b) { return a.field == b.field && a.alias == b.alias; };
+    std::vector<DatePart> ranged;
+    for (const DatePart& year : parts) {
+      if (year.part != 0) continue;
+      if (std::any_of(ranged.begin(), ranged.end(), [&](const DatePart& r) { return sameField(r, year); })) continue;
+      const DatePart* found[3] = {&year, nullptr, nullptr};
+      for (const DatePart& other : parts) {
+        if (other.part > 0 && sameField(other, year)) found[other.part] = &other;
+      }
+      double low = 0, high = 0;
+      if (!found[1] || !found[2] ||
+          !year.field->structure->dayRange(year.value, found[1]->value, found[2]->value, low, high)) {
+        continue;
+      }
+      const dbColumn& stamp = year.table->columns()[year.field->columns.front()];
+      BoundValue lowValue, highValue;
+      lowValue.kind = highValue.kind = BoundValue::Real;
+      lowValue.real = low;
+      highValue.real = high;
+      conjunction.sql = "(" + conjunction.sql + " AND " + year.alias + "." + quoteIdentifier(stamp.name) +
+                        " BETWEEN " + bindValue(lowValue) + " AND " + bindValue(highValue) + ")";
+      ranged.push_back(year);
+    }
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [&](const DatePart& p) {
+                                 return std::any_of(ranged.begin(), ranged.end(),
+                                                    [&](const DatePart& r) { return sameField(r, p); });
+                               }),
+                parts.end());
   }
 
   Expr parseNot() {
@@ -189,6 +251,7 @@ class Parser {
       requireBool(operand);
       operand.sql = "(NOT " + operand.sql + ")";
       operand.position = position;
+      operand.dateParts.clear();
       return operand;
     }
     return parseComparison();
@@ -273,9 +336,19 @@ class Parser {
         return boolean("(" + left.sql + (equal ? " IS " : " IS NOT ") + right.sql + ")", left.position);
       }
       comparable(left, right);
-      return boolean("(" + left.sql + " " + sqlOp + " " + right.sql + ")", left.position);
+      Expr result = boolean("(" + left.sql + " " + sqlOp + " " + right.sql + ")", left.position);
+      if (sqlOp == "=") noteDatePart(left, right, result);
+      return result;
     }
     return left;
+  }
+
+  // Records "x.year = 2024" (either way round) as a date part of `test`.
+  static void noteDatePart(const Expr& left, const Expr& right, Expr& test) {
+    const Expr* method = left.datePart >= 0 ? &left : &right;
+    const Expr* number = left.datePart >= 0 ? &right : &left;
+    if (method->datePart < 0 || !number->constant) return;
+    test.dateParts.push_back({method->table, method->alias, method->dateField, method->datePart, number->constantValue});
   }
 
   void comparable(const Expr& a, const Expr& b) const {
@@ -331,6 +404,8 @@ class Parser {
       if (operand.type != Type::Int && operand.type != Type::Real) fail("'-' needs a number", position);
       operand.sql = "(-" + operand.sql + ")";
       operand.position = position;
+      operand.constantValue = -operand.constantValue;
+      operand.datePart = -1;
       return operand;
     }
     return parsePrimary();
@@ -346,6 +421,8 @@ class Parser {
       value.kind = BoundValue::Integer;
       value.integer = token.integer;
       e.type = Type::Int;
+      e.constant = true;
+      e.constantValue = token.integer;
     } else if (token.kind == Token::Real) {
       value.kind = BoundValue::Real;
       value.real = token.real;
@@ -373,7 +450,11 @@ class Parser {
       case Token::Value: {
         const BoundValue& value = query_.parts()[token.value];
         switch (value.kind) {
-          case BoundValue::Integer: e.type = Type::Int; break;
+          case BoundValue::Integer:
+            e.type = Type::Int;
+            e.constant = true;
+            e.constantValue = value.integer;
+            break;
           case BoundValue::Real: e.type = Type::Real; break;
           case BoundValue::String: e.type = Type::String; break;
           case BoundValue::Reference: e.type = Type::Reference; break;
@@ -551,6 +632,14 @@ class Parser {
       }
       e.sql += ")";
       e.type = Type::Int;
+      static const char* const dateParts[] = {"year", "month", "day"};
+      for (int part = 0; part < 3; ++part) {
+        if (!s.dayRange || name != dateParts[part]) continue;
+        e.datePart = part;
+        e.dateField = &field;
+        e.table = &table;
+        e.alias = alias;
+      }
       return e;
     }
     fail("unknown component '" + name + "' of " + field.name);

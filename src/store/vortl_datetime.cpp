@@ -96,9 +96,22 @@ dbQuery& vortlTDateTime::between(dbQuery& query, const char* field, const vortlT
   return query;
 }
 
+bool vortlTDateTime::dayRange(std::int64_t year, std::int64_t month, std::int64_t day, double& low,
+                              double& high) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+  const double date = static_cast<double>(daysFromCivil(year, static_cast<int>(month), static_cast<int>(day)) +
+                                          kUnixEpochDay);
+  // Day D holds the stamps whose whole part is D: [D, D + 1) from day 0 on,
+  // (D - 1, D] before it, and both sides of 0 for day 0 itself.
+  low = date > 0 ? date : date - 1;
+  high = date + 1;
+  return true;
+}
+
 void vortlTDateTime::describe(dbStructFields<vortlTDateTime>& fields) {
   fields.typeName("vortlTDateTime")
       .component("stamp", &vortlTDateTime::stamp, HASHED | INDEXED)
+      .dayRange(&vortlTDateTime::dayRange)
       .method("year", &vortlTDateTime::year)
       .method("month", &vortlTDateTime::month)
       .method("day", &vortlTDateTime::day)

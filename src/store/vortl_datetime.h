@@ -46,5 +46,10 @@ class vortlTDateTime {
   static dbQuery& between(dbQuery& query, const char* field, const vortlTDateTime& from,
                           const vortlTDateTime& till);
 
+  // The stamps that fall on year-month-day; false for a date out of the
+  // calendar's reach. Lets the store answer a year, month and day condition
+  // from the stamp's index.
+  static bool dayRange(std::int64_t year, std::int64_t month, std::int64_t day, double& low, double& high);
+
   DB_STRUCT(vortlTDateTime);
 };
