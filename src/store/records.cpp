@@ -213,6 +213,13 @@ void BackupRecord::describe(dbFields<BackupRecord>& f) {
 
 void AboutConfig::describe(dbFields<AboutConfig>& f) { f.field("version", &AboutConfig::version); }
 
+void PrinterCalibration::describe(dbFields<PrinterCalibration>& f) {
+  f.field("printer", &PrinterCalibration::printer)
+      .field("across", &PrinterCalibration::across)
+      .field("down", &PrinterCalibration::down)
+      .field("scale", &PrinterCalibration::scale);
+}
+
 void registerBriskoTables() {
   dbDescriptorOf<Customer>();
   dbDescriptorOf<Category>();
@@ -230,4 +237,5 @@ void registerBriskoTables() {
   dbDescriptorOf<CustomerWidth>();
   dbDescriptorOf<BackupRecord>();
   dbDescriptorOf<AboutConfig>();
+  dbDescriptorOf<PrinterCalibration>();
 }

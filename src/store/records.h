@@ -230,6 +230,18 @@ struct BackupRecord {
   DB_TABLE(BackupRecord);
 };
 
+// Where one printer puts a layout page against where it is drawn: every
+// layout page printed on the printer named `printer` is scaled by `scale`
+// percent about the paper's corner and moved by `across` and `down`
+// millimetres. A printer without a row prints unchanged.
+struct PrinterCalibration {
+  std::string printer;  // the name in the printer list
+  real4 across = 0;     // millimetres, positive to the right
+  real4 down = 0;       // millimetres, positive downwards
+  real4 scale = 100;    // percent
+  DB_TABLE(PrinterCalibration);
+};
+
 struct AboutConfig {
   int2 version = 0;  // schema version
   DB_TABLE(AboutConfig);
