@@ -9,6 +9,7 @@
 #include "ui/standard_dialogs.h"
 #include "exchange/vortl_excel.h"
 #include "exchange/workbook.h"
+#include "exchange/xls_writer_biff8.h"
 #include "platform/wait_cursor.h"
 #include "platform/file_dialogs.h"
 #include "platform/replace_file.h"
@@ -88,6 +89,15 @@ void exportCustomers(dbDatabase& database, const std::vector<db_oid>& rowIds, QW
   const exchange::FileType type = exchange::fileTypeOf(fileName.toStdString());
   if (type != exchange::FileType::Xls && type != exchange::FileType::Xlsx) {
     showMessage(ui("档案名称必须以 .xls 或 .xlsx 结尾."), owner);
+    return;
+  }
+  // The title row takes one of a .xls sheet's rows.
+  constexpr size_t kXlsCustomers = exchange::kXlsMaxRows - 1;
+  if (type == exchange::FileType::Xls && rowIds.size() > kXlsCustomers) {
+    showMessage(ui("无法写入档案 ") + fileName + ui(": .xls 档案最多可存 ") +
+                    QString::number(kXlsCustomers) + ui(" 个客户, 现选了 ") +
+                    QString::number(rowIds.size()) + ui(" 个. 请改用 .xlsx 档案."),
+                owner);
     return;
   }
   if (!QFileInfo(fileName).dir().exists()) {

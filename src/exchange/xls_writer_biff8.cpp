@@ -12,7 +12,6 @@ namespace exchange {
 
 namespace {
 
-constexpr int kXlsRows = 65536;
 constexpr int kXlsColumns = 256;
 constexpr int kMaxStringLength = 32767;
 constexpr size_t kMaxRecordData = 8224;
@@ -158,6 +157,8 @@ struct StringTable {
   }
 };
 
+bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
 // SST split into CONTINUE records where it outgrows one record: a string's
 // header never splits, and a string split across records repeats its
 // option byte at the start of the next one. Also writes the EXTSST index
@@ -178,7 +179,8 @@ void writeStringTable(Stream& s, const StringTable& table) {
   };
   for (size_t i = 0; i < table.strings.size(); ++i) {
     const std::u16string& text = table.strings[i];
-    if (current.size() + 3 + (text.empty() ? 0 : 2) > kMaxRecordData) flush();
+    // The header and the first character (or surrogate pair) in one record.
+    if (current.size() + 3 + (text.empty() ? 0 : 4) > kMaxRecordData) flush();
     if (i % bucketSize == 0) {
       extSst.u32(static_cast<uint32_t>(s.size() + 4 + current.size()));
       extSst.u16(static_cast<uint16_t>(4 + current.size()));
@@ -188,13 +190,17 @@ void writeStringTable(Stream& s, const StringTable& table) {
     current.u8(0x01);
     size_t position = 0;
     while (position < text.size()) {
-      size_t room = (kMaxRecordData - current.size()) / 2;
-      if (room == 0) {
+      const size_t room = (kMaxRecordData - current.size()) / 2;
+      size_t take = std::min(room, text.size() - position);
+      // Readers decode each record's part on its own, so the two halves of
+      // a surrogate pair stay in one record.
+      if (take > 0 && position + take < text.size() && isHighSurrogate(text[position + take - 1]))
+        --take;
+      if (take == 0) {
         flush();
         current.u8(0x01);
-        room = (kMaxRecordData - 1) / 2;
+        continue;
       }
-      const size_t take = std::min(room, text.size() - position);
       current.utf16(text.substr(position, take));
       position += take;
     }
@@ -204,12 +210,12 @@ void writeStringTable(Stream& s, const StringTable& table) {
 }
 
 bool fits(const Sheet& sheet) {
-  if (sheet.rowCount() > kXlsRows) {
-    for (int row = kXlsRows + 1; row <= sheet.rowCount(); ++row)
+  if (sheet.rowCount() > kXlsMaxRows) {
+    for (int row = kXlsMaxRows + 1; row <= sheet.rowCount(); ++row)
       for (const Cell& cell : sheet.row(row))
         if (cell.kind != Cell::Kind::Empty) return false;
   }
-  for (int row = 1; row <= std::min(sheet.rowCount(), kXlsRows); ++row) {
+  for (int row = 1; row <= std::min(sheet.rowCount(), kXlsMaxRows); ++row) {
     const std::vector<Cell>& cells = sheet.row(row);
     for (size_t column = 0; column < cells.size(); ++column) {
       const Cell& cell = cells[column];

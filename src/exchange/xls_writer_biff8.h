@@ -11,6 +11,9 @@
 
 namespace exchange {
 
+// The rows of one .xls sheet.
+constexpr int kXlsMaxRows = 65536;
+
 bool writeXls(const std::string& path, const Workbook& book);
 
 // The bytes of the "Workbook" stream alone; empty when the book does not

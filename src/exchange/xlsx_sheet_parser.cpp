@@ -9,6 +9,7 @@
 #include <expat.h>
 
 #include "exchange/spreadsheet_dates.h"
+#include "exchange/xlsx_escapes.h"
 
 namespace exchange {
 
@@ -102,7 +103,7 @@ struct SharedStringsHandler {
   }
   void end(const char* name) {
     if (is(name, "si")) {
-      strings.push_back(std::move(item.text));
+      strings.push_back(decodeXlsxEscapes(item.text));
       inItem = false;
     } else if (inItem) {
       item.end(name);
@@ -127,7 +128,7 @@ Cell makeCell(const std::string& type, int style, const std::string& value,
     const std::string& text = hasInline ? inlineText : value;
     if (!text.empty()) {
       cell.kind = Cell::Kind::Text;
-      cell.text = text;
+      cell.text = type == "e" ? text : decodeXlsxEscapes(text);
     }
   } else if (type == "b") {
     if (!trimmedView(value).empty()) {

@@ -2,6 +2,8 @@
 
 #include <xlsxwriter.h>
 
+#include "exchange/xlsx_escapes.h"
+
 namespace exchange {
 
 bool writeXlsx(const std::string& path, const Workbook& book) {
@@ -37,7 +39,10 @@ bool writeXlsx(const std::string& path, const Workbook& book) {
         switch (cell.kind) {
           case Cell::Kind::Empty: break;
           case Cell::Kind::Text:
-            result = worksheet_write_string(worksheet, r, c, cell.text.c_str(), nullptr);
+            // libxlsxwriter escapes control characters as _xHHHH_ but
+            // leaves a text that already reads so as it is.
+            result = worksheet_write_string(worksheet, r, c,
+                                            escapeXlsxLiterals(cell.text).c_str(), nullptr);
             break;
           case Cell::Kind::Number:
             result = worksheet_write_number(worksheet, r, c, cell.number, nullptr);

@@ -13,6 +13,7 @@
 #include "ui/yes_no_form.h"
 #include "exchange/customer_export.h"
 #include "exchange/customer_import.h"
+#include "exchange/workbook.h"
 #include "platform/file_dialogs.h"
 #include "platform/modal.h"
 #include "platform/shell_open.h"
@@ -399,4 +400,31 @@ TEST_F(CustomerExchange, ExportNeedsASelectionAndAWritableName) {
   dialogs.chosenFile.clear();  // cancelled
   exportCustomers(database, {existing[0].getOid()}, nullptr);
   EXPECT_TRUE(dialogs.seen.isEmpty());
+}
+
+// A .xls sheet holds 65,536 rows, the titles and 65,535 customers: one more
+// is refused before anything is asked, with the reason and the way out;
+// 65,535 are written.
+TEST_F(CustomerExchange, ExportOfMoreCustomersThanAXlsHoldsSaysWhy) {
+  std::vector<db_oid> rowIds;
+  for (int4 id = 100; rowIds.size() < 65536; ++id)
+    rowIds.push_back(addCustomer(id, "客户", "").getOid());
+  ASSERT_TRUE(database.commit());
+
+  dialogs.chosenFile = QString::fromStdString(folder.file("many.xls"));
+  exportCustomers(database, rowIds, nullptr);
+  ASSERT_EQ(dialogs.seen.size(), 1);
+  EXPECT_TRUE(dialogs.seen[0].contains("65535")) << dialogs.seen[0].toStdString();
+  EXPECT_TRUE(dialogs.seen[0].contains("65536"));
+  EXPECT_TRUE(dialogs.seen[0].contains(".xlsx"));
+  EXPECT_FALSE(QFile::exists(dialogs.chosenFile));
+
+  dialogs.seen.clear();
+  dialogs.refuse = QStringList{ui("开启")};
+  rowIds.pop_back();
+  exportCustomers(database, rowIds, nullptr);
+  EXPECT_EQ(dialogs.seen.last(), "65535" + ui("资料已成功输出到") + dialogs.chosenFile + ui(", 开启吗?"));
+  exchange::Workbook book;
+  ASSERT_TRUE(exchange::readWorkbookFile(dialogs.chosenFile.toStdString(), book));
+  EXPECT_EQ(exchange::cellText(book.sheets[0].cell(1, 65536)), "客户");
 }

@@ -62,3 +62,9 @@ bool zipWithPython(const std::string& path, const QJsonObject& parts) {
   return runHelper({"zip", QString::fromStdString(path)},
                    QJsonDocument(parts).toJson(QJsonDocument::Compact), output);
 }
+
+QString zipPartWithPython(const std::string& path, const char* part) {
+  QByteArray output;
+  if (!runHelper({"part", QString::fromStdString(path), part}, QByteArray(), output)) return {};
+  return QString::fromUtf8(output);
+}

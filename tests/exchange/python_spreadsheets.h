@@ -25,5 +25,8 @@ QJsonObject jsonDate(const char* text);
 // A one-sheet book from rows of cells.
 QJsonObject jsonBook(const char* sheetName, const QJsonArray& rows);
 
+// One part of a zip archive (an .xlsx file) as UTF-8 text; empty on failure.
+QString zipPartWithPython(const std::string& path, const char* part);
+
 // Writes a zip archive of the parts (name -> UTF-8 text); false on failure.
 bool zipWithPython(const std::string& path, const QJsonObject& parts);

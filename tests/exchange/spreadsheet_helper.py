@@ -4,6 +4,7 @@
   spreadsheet_helper.py write PATH   writes the JSON book read from stdin
   spreadsheet_helper.py zip PATH     writes a zip of the JSON {part name: text}
                                      read from stdin (hand-made .xlsx files)
+  spreadsheet_helper.py part PATH NAME  prints one part of a zip as it is
 
 .xls files go through xlrd and xlwt, .xlsx files through openpyxl. A cell
 in JSON is a string, a number, true/false, null (empty) or {"date": "yyyy-mm-dd"}
@@ -119,6 +120,10 @@ def main():
         with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
             for name, text in parts.items():
                 archive.writestr(name, text.encode("utf-8"))
+    elif command == "part":
+        import zipfile
+        with zipfile.ZipFile(path) as archive:
+            sys.stdout.write(archive.read(sys.argv[3]).decode("utf-8"))
     elif command == "write":
         book = json.loads(sys.stdin.read())
         (write_xls if is_xls else write_xlsx)(path, book)

@@ -381,3 +381,87 @@ TEST(VortlExcel, ReadsHandMadeXlsxParts) {
   EXPECT_EQ(excel.getCell(6, 5), "1234.5");
   EXPECT_EQ(excel.getCell(27, 5), "7");
 }
+
+// Texts with carriage returns and texts that look like the .xlsx escape
+// _xHHHH_ come back from a saved .xlsx as they were; the file escapes the
+// look-alikes so that other programs decode the same texts.
+TEST(VortlExcel, XlsxTextsSurviveTheEscapes) {
+  const std::string texts[] = {"备注\r第二行", "a\r\nb", "_x000D_", "x _x005F_x000D_ y",
+                               "_x0041_ and _x00", "tab\tend", "__x263A__"};
+  TempFolder folder;
+  const std::string path = folder.file("escapes.xlsx");
+  {
+    TVortlExcel excel(path);
+    for (int row = 1; row <= static_cast<int>(std::size(texts)); ++row)
+      excel.setCell(1, row, gb(texts[row - 1].c_str()));
+    excel.saveWorkbook(path);
+  }
+  TVortlExcel again(path);
+  for (int row = 1; row <= static_cast<int>(std::size(texts)); ++row)
+    EXPECT_EQ(again.getCell(1, row), gb(texts[row - 1].c_str())) << row;
+  const QString strings = zipPartWithPython(path, "xl/sharedStrings.xml");
+  EXPECT_TRUE(strings.contains("<t>_x005F_x000D_</t>")) << strings.toStdString();
+  EXPECT_TRUE(strings.contains(ui("备注_x000D_第二行")));
+}
+
+// Escapes as Excel writes them: in shared, inline and formula texts, in
+// either case of hex digits, a surrogate pair as two escapes; what only
+// looks like one stays.
+TEST(VortlExcel, ReadsXlsxEscapes) {
+  const QJsonObject parts{
+      {"[Content_Types].xml", "<Types/>"},
+      {"_rels/.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
+</Relationships>)"},
+      {"xl/_rels/workbook.xml.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="ss" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>
+</Relationships>)"},
+      {"xl/workbook.xml",
+       R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="s1"/></sheets></workbook>)"},
+      {"xl/sharedStrings.xml",
+       R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<si><t>a_x000D_b</t></si><si><t>_x005F_x000D_</t></si><si><t>_x000d__x000A_</t></si>
+<si><t>_xD83D__xDE00_!</t></si><si><t>_x00G0_ _x41_ x_</t></si>
+</sst>)"},
+      {"xl/worksheets/sheet1.xml",
+       R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1">
+<c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c><c r="D1" t="s"><v>3</v></c><c r="E1" t="s"><v>4</v></c>
+<c r="F1" t="inlineStr"><is><t>tab_x0009_end</t></is></c><c r="G1" t="str"><f>A1</f><v>r_x000D_</v></c>
+</row></sheetData></worksheet>)"},
+  };
+  TempFolder folder;
+  const std::string path = folder.file("escaped.xlsx");
+  ASSERT_TRUE(zipWithPython(path, parts));
+  exchange::Workbook book;
+  ASSERT_TRUE(exchange::readWorkbookFile(path, book));
+  const char* expected[] = {"a\rb", "_x000D_", "\r\n", "😀!", "_x00G0_ _x41_ x_", "tab\tend", "r\r"};
+  for (int column = 1; column <= 7; ++column)
+    EXPECT_EQ(exchange::cellText(book.sheets[0].cell(column, 1)), expected[column - 1]) << column;
+}
+
+// A large string table with characters outside the BMP (two UTF-16 units
+// each) is cut into records only between characters: xlrd reads it.
+TEST(VortlExcel, LargeXlsKeepsSurrogatePairsWhole) {
+  TempFolder folder;
+  const std::string path = folder.file("astral.xls");
+  std::vector<std::string> addresses;
+  for (int row = 1; row <= 2000; ++row) {
+    std::string address = "香港地址" + std::to_string(row) + "号";
+    for (int i = 0; i < 5 + row % 7; ++i) address += "𨋢";
+    addresses.push_back(address);
+  }
+  {
+    TVortlExcel excel(path);
+    for (int row = 1; row <= 2000; ++row) excel.setCell(2, row, gb(addresses[row - 1].c_str()));
+    excel.saveWorkbook(path);
+  }
+  const QJsonObject book = dumpWithPython(path);
+  ASSERT_FALSE(book.isEmpty());
+  for (int row = 1; row <= 2000; ++row)
+    ASSERT_EQ(dumpedCell(book, 1, 2, row).toString().toStdString(), addresses[row - 1]) << row;
+  TVortlExcel again(path);
+  EXPECT_EQ(again.getCell(2, 2000), gb(addresses.back().c_str()));
+}
