@@ -8,6 +8,7 @@
 
 #include "access/password_commands.h"
 #include "app/customer_list_form.h"
+#include "cheques/cheque_report_form.h"
 #include "customers/customer_commands.h"
 #include "exchange/customer_export.h"
 #include "exchange/customer_import.h"
@@ -66,7 +67,7 @@ void TCustomerListForm::eventsButtonClick() {}
 
 void TCustomerListForm::eventReportButtonClick() {}
 
-void TCustomerListForm::chequeReportButtonClick() {}
+void TCustomerListForm::chequeReportButtonClick() { openChequeRegister(this); }
 
 void TCustomerListForm::printButtonClick() { printCustomerList(*grid, this); }
 
