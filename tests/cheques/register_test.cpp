@@ -25,6 +25,7 @@
 #include "platform/text.h"
 #include "register_fixture.h"
 #include "store/amount_format.h"
+#include "ui/help.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ TEST_F(RegisterTest, OpensOnTheLatestChequeWithEveryLayoutListed) {
   EXPECT_EQ(form.category->itemText(0), QStringLiteral("所有"));
   EXPECT_EQ(form.category->itemText(2), QStringLiteral("汇丰"));
   EXPECT_EQ(form.grid->rowCount(), 0);
+  EXPECT_FALSE(ui::builtInHelpPage(QStringLiteral("chequeReport.htm")).isEmpty());
   // Choosing a layout runs the query at once.
   form.fromDate->setDate(firstDay());
   form.category->setCurrentIndex(2);
