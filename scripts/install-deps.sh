@@ -25,6 +25,8 @@ packages=(
   python3-xlrd python3-xlwt python3-openpyxl sane-utils xvfb xdotool xauth
   # the install test and the Debian package (dpkg-shlibdeps)
   desktop-file-utils dpkg-dev
+  # an independent reader of saved card pictures (.jpg, .bmp)
+  imagemagick
   # benchmarks
   libbenchmark-dev
 )

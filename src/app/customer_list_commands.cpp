@@ -10,6 +10,7 @@
 #include "app/customer_list_form.h"
 #include "cheques/cheque_report_form.h"
 #include "customers/customer_commands.h"
+#include "envelopes/card_command.h"
 #include "exchange/customer_export.h"
 #include "exchange/customer_import.h"
 #include "exchange/list_printing.h"
@@ -40,7 +41,9 @@ void TCustomerListForm::updateActionExecute() {
   briskoDatabase().commit();
 }
 
-void TCustomerListForm::cardActionExecute() {}
+void TCustomerListForm::cardActionExecute() {
+  showCustomerCard(briskoDatabase(), selectedCustomers(*grid), this);
+}
 
 void TCustomerListForm::backupActionExecute() {}
 

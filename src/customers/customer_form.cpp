@@ -21,8 +21,10 @@
 #include "customers/customer_captions.h"
 #include "customers/customer_picture.h"
 #include "customers/name_lists.h"
+#include "envelopes/card_form.h"
 #include "platform/file_dialogs.h"
 #include "platform/fonts.h"
+#include "platform/modal.h"
 #include "platform/scanner.h"
 #include "platform/shell_open.h"
 #include "platform/text.h"
@@ -470,10 +472,13 @@ void TCustomerForm::scanPictureButtonClick() {
   }
 }
 
-// The enlarged picture with printing is the card window's; it opens only
-// when a picture is shown.
+// The picture as shown (saved or not) in the card window, which enlarges,
+// prints and saves it; it opens only when a picture is shown.
 void TCustomerForm::ImageDblClick() {
   if (Image->isEmpty()) return;
+  TCardForm card(database_.rootPath(), this);
+  card.setPicture(Image->picture());
+  platform::showModal(card);
 }
 
 void TCustomerForm::captionLabelDblClick(QLabel* label) {

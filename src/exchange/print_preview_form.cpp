@@ -471,14 +471,7 @@ void TPrintPreviewForm::zoomOutButtonClick() { preview->zoomOut(); }
 // ---- printing ----
 
 bool TPrintPreviewForm::choosePrinter() {
-  int index = printerList->currentIndex();
-  QString pdfFile;
-  if (platform::isPdfPrinter(index)) {
-    pdfFile = platform::saveFileName(this, platform::pdfPrinterName(), ui("PDF 文件 (*.pdf)"), QString(),
-                                     QStringLiteral("pdf"));
-    if (pdfFile.isEmpty()) return false;
-  }
-  return platform::selectPrinter(printer_, index, pdfFile);
+  return platform::choosePrinter(printer_, printerList->currentIndex(), this);
 }
 
 void TPrintPreviewForm::printButtonClick() {

@@ -1,5 +1,7 @@
 #include "platform/printers.h"
 
+#include "platform/file_dialogs.h"
+
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -34,6 +36,16 @@ bool selectPrinter(QPrinter& printer, int index, const QString& pdfFileName) {
   printer.setOutputFileName(QString());
   printer.setPrinterName(names[index]);
   return true;
+}
+
+bool choosePrinter(QPrinter& printer, int index, QWidget* owner) {
+  QString pdfFile;
+  if (isPdfPrinter(index)) {
+    pdfFile = saveFileName(owner, pdfPrinterName(), QString::fromUtf8("PDF 文件 (*.pdf)"), QString(),
+                           QStringLiteral("pdf"));
+    if (pdfFile.isEmpty()) return false;
+  }
+  return selectPrinter(printer, index, pdfFile);
 }
 
 }  // namespace platform

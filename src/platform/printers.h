@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QPrinter;
+class QWidget;
 
 namespace platform {
 
@@ -26,5 +27,11 @@ bool isPdfPrinter(int index);
 // PDF entry, PDF output into pdfFileName. False for an index outside the
 // list or the PDF entry without a file name.
 bool selectPrinter(QPrinter& printer, int index, const QString& pdfFileName = QString());
+
+// Points the printer at entry `index` as a print command does: for the PDF
+// entry it first asks, through the save dialog, where to write the file.
+// False when the user gave up that question or the index is outside the
+// list.
+bool choosePrinter(QPrinter& printer, int index, QWidget* owner);
 
 }  // namespace platform
