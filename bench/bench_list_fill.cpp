@@ -1,6 +1,8 @@
 // The main window's list fill over 100,000 customers, a third of them with
 // a picture: from building the condition to the grid holding every row,
-// with no filter and with a name filter. The baseline is the bare
+// with no filter and with a name filter (one that matches, and one whose
+// bytes sit across two characters of every name and so matches nothing).
+// The baseline is the bare
 // object-store select of the same rows in the same run; the fill should
 // cost at most half as much again, and under 300 ms for 100,000 rows.
 #include <QApplication>
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
   const Measure measures[] = {
       measure("no filter", window, ""),
       measure("name filter", window, "贸易"),
+      measure("name inside", window, "邢"),  // bytes inside every 有限公司
   };
   double worst = 0;
   for (const Measure& m : measures) {

@@ -11,7 +11,7 @@
 //   'text' literals (a quote inside is written twice), numbers, true, false
 //   field, reference.field (category.name), structure.component and
 //   structure.method (transDate.stamp, alertDate.year)
-//   x like 'pattern' (byte-wise, case-sensitive, % and _) [escape 'c']
+//   x like 'pattern' (GB18030 characters, case-sensitive, % and _) [escape 'c']
 //   x between a and b,  reference = null,  reference != null
 //   length(array), exists i: (array[i].field ...)
 //   order by field [asc|desc], ...   (alone or after a condition)

@@ -8,93 +8,146 @@
 namespace objstore_detail {
 namespace {
 
-// Matches from the given offsets; `star` backtracking of the classic
-// wildcard matcher, linear for patterns with one run of '%'.
-bool matchBytes(const char* text, std::size_t textSize, const char* pattern, std::size_t patternSize,
-                int escape) {
+// Length in bytes of the GB18030 character at `s` (n bytes left, n > 0):
+// one byte below 0x80, four for a lead byte 0x81-0xFE followed by a digit
+// (the 0x81-0xFE 0x30-0x39 0x81-0xFE 0x30-0x39 form), two for a lead byte
+// followed by a trail byte 0x40-0xFE other than 0x7F. A byte that begins
+// none of these counts as a character of its own, so damaged text never
+// swallows the ASCII byte after it.
+std::size_t characterLength(const unsigned char* s, std::size_t n) {
+  const unsigned char lead = s[0];
+  if (lead < 0x81 || lead == 0xFF || n < 2) return 1;
+  const unsigned char second = s[1];
+  if (second >= 0x30 && second <= 0x39) {
+    if (n >= 4 && s[2] >= 0x81 && s[2] <= 0xFE && s[3] >= 0x30 && s[3] <= 0x39) return 4;
+    return 1;
+  }
+  if (second >= 0x40 && second <= 0xFE && second != 0x7F) return 2;
+  return 1;
+}
+
+struct Bytes {
+  const unsigned char* data;
+  std::size_t size;
+  std::size_t length(std::size_t at) const { return characterLength(data + at, size - at); }
+};
+
+// Wildcard matching by whole characters, with the classic backtracking
+// to the last '%': linear for patterns with one run of '%'.
+bool matchCharacters(Bytes text, Bytes pattern, int escape) {
   std::size_t t = 0, p = 0;
   std::size_t starPattern = std::string::npos, starText = 0;
-  while (t < textSize) {
-    if (p < patternSize) {
-      char c = pattern[p];
-      if (c == '%' ) {
+  while (t < text.size) {
+    if (p < pattern.size) {
+      std::size_t length = pattern.length(p);
+      const unsigned char c = pattern.data[p];
+      if (length == 1 && c == '%') {
         starPattern = ++p;
         starText = t;
         continue;
       }
-      bool literal = false;
-      if (escape >= 0 && static_cast<unsigned char>(c) == escape && p + 1 < patternSize) {
-        c = pattern[p + 1];
-        literal = true;
+      if (length == 1 && c == '_') {
+        ++p;
+        t += text.length(t);
+        continue;
       }
-      if ((!literal && c == '_') || c == text[t]) {
-        p += literal ? 2 : 1;
-        ++t;
+      std::size_t literal = p;
+      if (length == 1 && escape >= 0 && c == escape && p + 1 < pattern.size) {
+        literal = p + 1;
+        length = pattern.length(literal);
+      }
+      if (text.length(t) == length && std::memcmp(text.data + t, pattern.data + literal, length) == 0) {
+        p = literal + length;
+        t += length;
         continue;
       }
     }
     if (starPattern == std::string::npos) return false;
     p = starPattern;
-    t = ++starText;
+    starText += text.length(starText);
+    t = starText;
   }
-  while (p < patternSize && pattern[p] == '%') ++p;
-  return p == patternSize;
+  while (p < pattern.size && pattern.data[p] == '%') ++p;
+  return p == pattern.size;
 }
 
-bool hasWildcard(const char* pattern, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    if (pattern[i] == '_') return true;
+// True when the pattern is "%word%" with no wildcard inside the word.
+bool isSubstringSearch(Bytes pattern, int escape) {
+  if (escape >= 0 || pattern.size < 2 || pattern.data[0] != '%' || pattern.data[pattern.size - 1] != '%') {
+    return false;
+  }
+  const std::size_t end = pattern.size - 1;
+  std::size_t p = 1;
+  while (p < end) {
+    const std::size_t length = pattern.length(p);
+    if (length == 1 && (pattern.data[p] == '%' || pattern.data[p] == '_')) return false;
+    p += length;
+  }
+  return p == end;
+}
+
+// Finds the word with memmem and keeps only a hit that starts and ends on
+// character boundaries of the text; the boundaries are walked forward from
+// the start only when a hit needs checking, so a text without the word's
+// bytes costs one memmem.
+bool containsWord(Bytes text, const unsigned char* word, std::size_t wordSize) {
+  if (wordSize == 0) return true;
+  std::size_t boundary = 0;
+  std::size_t from = 0;
+  while (from + wordSize <= text.size) {
+    const void* found = memmem(text.data + from, text.size - from, word, wordSize);
+    if (found == nullptr) return false;
+    const std::size_t hit = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - text.data);
+    while (boundary < hit) boundary += text.length(boundary);
+    if (boundary == hit) {
+      std::size_t end = hit;
+      while (end < hit + wordSize) end += text.length(end);
+      if (end == hit + wordSize) return true;
+      boundary += text.length(boundary);
+    }
+    from = boundary;
   }
   return false;
+}
+
+bool matches(Bytes text, Bytes pattern, int escape) {
+  if (isSubstringSearch(pattern, escape)) return containsWord(text, pattern.data + 1, pattern.size - 2);
+  return matchCharacters(text, pattern, escape);
+}
+
+Bytes bytesOf(const std::string& s) {
+  return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
 }
 
 }  // namespace
 
 bool likeMatch(const std::string& text, const std::string& pattern, int escape) {
-  const char* p = pattern.data();
-  std::size_t n = pattern.size();
-  // The common search "%word%" is a substring test.
-  if (escape < 0 && n >= 2 && p[0] == '%' && p[n - 1] == '%' && !hasWildcard(p + 1, n - 2) &&
-      std::memchr(p + 1, '%', n - 2) == nullptr) {
-    if (n == 2) return true;
-    return memmem(text.data(), text.size(), p + 1, n - 2) != nullptr;
-  }
-  return matchBytes(text.data(), text.size(), p, n, escape);
+  return matches(bytesOf(text), bytesOf(pattern), escape);
 }
 
 namespace {
+
+Bytes bytesOf(sqlite3_value* value) {
+  return {sqlite3_value_text(value), static_cast<std::size_t>(sqlite3_value_bytes(value))};
+}
 
 void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
     sqlite3_result_int(context, 0);
     return;
   }
-  auto bytes = [](sqlite3_value* v) {
-    const unsigned char* data = sqlite3_value_text(v);
-    return std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(sqlite3_value_bytes(v)));
-  };
   int escape = -1;
   if (argc == 3) {
-    std::string e = bytes(argv[2]);
-    if (e.size() != 1) {
+    const Bytes e = bytesOf(argv[2]);
+    if (e.size != 1) {
       sqlite3_result_error(context, "escape must be one character", -1);
       return;
     }
-    escape = static_cast<unsigned char>(e[0]);
+    escape = e.data[0];
   }
-  const unsigned char* text = sqlite3_value_text(argv[0]);
-  std::size_t textSize = static_cast<std::size_t>(sqlite3_value_bytes(argv[0]));
-  const unsigned char* pattern = sqlite3_value_text(argv[1]);
-  std::size_t patternSize = static_cast<std::size_t>(sqlite3_value_bytes(argv[1]));
-  const char* p = reinterpret_cast<const char*>(pattern);
-  bool match;
-  if (escape < 0 && patternSize >= 2 && p[0] == '%' && p[patternSize - 1] == '%' &&
-      !hasWildcard(p + 1, patternSize - 2) && std::memchr(p + 1, '%', patternSize - 2) == nullptr) {
-    match = patternSize == 2 || memmem(text, textSize, p + 1, patternSize - 2) != nullptr;
-  } else {
-    match = matchBytes(reinterpret_cast<const char*>(text), textSize, p, patternSize, escape);
-  }
-  sqlite3_result_int(context, match ? 1 : 0);
+  const Bytes text = bytesOf(argv[0]);
+  const Bytes pattern = bytesOf(argv[1]);
+  sqlite3_result_int(context, matches(text, pattern, escape) ? 1 : 0);
 }
 
 struct MethodCall {

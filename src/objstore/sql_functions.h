@@ -9,8 +9,11 @@ struct sqlite3;
 
 namespace objstore_detail {
 
-// Byte-wise, case-sensitive like: % any bytes, _ one byte, an optional
-// escape byte. True when `text` matches `pattern`.
+// Case-sensitive like on GB18030 characters: % any characters, _ one whole
+// character (one, two or four bytes), an optional escape byte. A literal
+// matches only where it starts on a character boundary of the text, so a
+// two-byte character never matches the tail of one joined to the head of
+// the next. True when `text` matches `pattern`.
 bool likeMatch(const std::string& text, const std::string& pattern, int escape = -1);
 
 // objstore_like(text, pattern [, escape]).

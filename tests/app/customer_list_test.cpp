@@ -123,6 +123,34 @@ TEST_F(CustomerListTest, FiltersTypedByAPersonFindTheirCustomers) {
   EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+// The name box finds characters, never the bytes where two characters meet:
+// 北京 is B1 B1 BE A9 and holds the bytes of 本 (B1 BE); 有限公司 holds those
+// of 邢 (D0 CF).
+TEST_F(CustomerListTest, ChineseSearchesMatchWholeCharacters) {
+  Form window;
+  start(window);
+  addCustomer(1, "北京贸易公司");
+  addCustomer(2, "日本商社");
+  addCustomer(3, "邢台有限公司");
+  addCustomer(4, "王氏有限公司");
+  const struct {
+    const char* typed;
+    std::vector<std::string> numbers;
+  } cases[] = {
+      {"本", {"2"}},
+      {"邢", {"3"}},
+      {"有限公司", {"3", "4"}},
+      {"京贸", {"1"}},
+      {"公司", {"1", "3", "4"}},
+  };
+  for (const auto& c : cases) {
+    // Chinese text arrives through the input method, not as key presses.
+    window.name->setText(QString::fromUtf8(c.typed));
+    QTest::keyClick(window.name, Qt::Key_Return);
+    EXPECT_EQ(column(window, Form::numberColumn), c.numbers) << c.typed;
+  }
+}
+
 TEST_F(CustomerListTest, AFillClearsSeveralSelectedRowsAndKeepsASingleOne) {
   Form window;
   start(window);
