@@ -20,6 +20,8 @@ packages=(
   libfreexl-dev libxlsxwriter-dev libgsf-1-dev libminizip-dev libexpat1-dev
   # Song/Ming-style CJK fonts
   fonts-arphic-uming fonts-wqy-zenhei
+  # print queues: libcups to ask a queue before and after printing
+  libcups2-dev
   # tests
   googletest libgtest-dev openssl poppler-utils python3-aiosmtpd python3-dnslib dnsmasq-base
   python3-xlrd python3-xlwt python3-openpyxl sane-utils xvfb xdotool xauth
@@ -27,6 +29,8 @@ packages=(
   desktop-file-utils dpkg-dev
   # an independent reader of saved card pictures (.jpg, .bmp)
   imagemagick
+  # a private CUPS scheduler for the print-queue test
+  cups-daemon cups-client
   # benchmarks
   libbenchmark-dev
 )

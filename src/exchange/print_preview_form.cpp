@@ -6,6 +6,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/preview_widget.h"
 #include "platform/print_output.h"
+#include "platform/print_job_check.h"
 #include "platform/printers.h"
 #include "platform/replace_file.h"
 #include "platform/radio_group.h"
@@ -485,12 +486,27 @@ void TPrintPreviewForm::printButtonClick() {
     return;
   }
   if (!choosePrinter()) return;
-  platform::printPages(document_, printer_, from, std::min(to, document_.pageCount()));
+  printChecked(from, std::min(to, document_.pageCount()));
 }
 
 void TPrintPreviewForm::printPageButtonClick() {
   if (!choosePrinter()) return;
-  platform::printCurrentPage(document_, printer_);
+  printChecked(document_.currentPage(), document_.currentPage());
+}
+
+// A queue that refuses jobs is told before printing; a job that did not
+// reach the queue, or a PDF file not written, after it.
+void TPrintPreviewForm::printChecked(int from, int to) {
+  platform::PrintJobCheck check(printer_);
+  QString message;
+  if (!check.ready(message)) {
+    showMessage(message, this);
+    return;
+  }
+  const bool printed = platform::printPages(document_, printer_, from, to);
+  const bool reached = check.succeeded(message);
+  if (printed && reached) return;
+  showMessage(message.isEmpty() ? ui("列印失败.") : message, this);
 }
 
 // ---- export ----

@@ -130,6 +130,7 @@ class TPrintPreviewForm : public QDialog {
   void setNavigation(bool first, bool prior, bool next, bool last);
   // Points the printer at the chosen entry; false when the user gave up.
   bool choosePrinter();
+  void printChecked(int from, int to);
   void drawControl(const QWidget& control, int x, int y);
   void drawMemo(const QStringList& lines, int left, int top);
 
