@@ -11,6 +11,7 @@
 #include "cheques/cheque_report_form.h"
 #include "customers/customer_commands.h"
 #include "envelopes/card_command.h"
+#include "events/event_list_form.h"
 #include "exchange/customer_export.h"
 #include "exchange/customer_import.h"
 #include "exchange/list_printing.h"
@@ -66,7 +67,9 @@ void TCustomerListForm::importButtonClick() {
                   [this] { fillList(); });
 }
 
-void TCustomerListForm::eventsButtonClick() {}
+void TCustomerListForm::eventsButtonClick() {
+  showCustomerEvents(briskoDatabase(), selectedCustomers(*grid), this);
+}
 
 void TCustomerListForm::eventReportButtonClick() {}
 

@@ -1,0 +1,25 @@
+#include "events/event_dates.h"
+
+#include <QLocale>
+
+vortlTDateTime startOfEventDay(const QDate& day) {
+  return vortlTDateTime::fromParts(day.year(), day.month(), day.day());
+}
+
+vortlTDateTime endOfEventDay(const QDate& day) {
+  return vortlTDateTime::fromParts(day.year(), day.month(), day.day(), 23, 59, 59);
+}
+
+QDate eventDay(const vortlTDateTime& date) {
+  if (!date.isSet()) return QDate();
+  return QDate(date.year(), date.month(), date.day());
+}
+
+dbDateTime reminderStamp(const QDate& day) { return dbDateTime(day.year(), day.month(), day.day()); }
+
+QDate reminderDay(const dbDateTime& stamp) {
+  if (!stamp.isValid()) return QDate();
+  return QDate(stamp.year(), stamp.month(), stamp.day());
+}
+
+QString shortDateText(const QDate& day) { return QLocale::system().toString(day, QLocale::ShortFormat); }
