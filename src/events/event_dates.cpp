@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+namespace events {
+
 vortlTDateTime startOfEventDay(const QDate& day) {
   return vortlTDateTime::fromParts(day.year(), day.month(), day.day());
 }
@@ -23,3 +25,5 @@ QDate reminderDay(const dbDateTime& stamp) {
 }
 
 QString shortDateText(const QDate& day) { return QLocale::system().toString(day, QLocale::ShortFormat); }
+
+}  // namespace events

@@ -11,6 +11,8 @@
 #include "objstore/datetime.h"
 #include "store/vortl_datetime.h"
 
+namespace events {
+
 // 00:00:00 and 23:59:59 of the day.
 vortlTDateTime startOfEventDay(const QDate& day);
 vortlTDateTime endOfEventDay(const QDate& day);
@@ -24,3 +26,5 @@ QDate reminderDay(const dbDateTime& stamp);
 
 // A day in the system's short date format.
 QString shortDateText(const QDate& day);
+
+}  // namespace events

@@ -16,6 +16,8 @@
 #include "platform/radio_group.h"
 #include "platform/string_grid.h"
 
+using events::shortDateText;
+
 namespace {
 
 using EventList = EventDatabase;
