@@ -11,6 +11,7 @@
 #include "cheques/cheque_report_form.h"
 #include "customers/customer_commands.h"
 #include "envelopes/card_command.h"
+#include "envelopes/envelope_commands.h"
 #include "events/event_list_form.h"
 #include "exchange/customer_export.h"
 #include "exchange/customer_import.h"
@@ -48,7 +49,9 @@ void TCustomerListForm::cardActionExecute() {
 
 void TCustomerListForm::backupActionExecute() {}
 
-void TCustomerListForm::envelopeActionExecute() {}
+void TCustomerListForm::envelopeActionExecute() {
+  printEnvelopes(briskoDatabase(), selectedCustomers(*grid), this);
+}
 
 void TCustomerListForm::chequeActionExecute() {}
 

@@ -1,0 +1,426 @@
+#include "envelopes/envelope_form.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/fonts.h"
+#include "platform/preview_widget.h"
+#include "platform/text.h"
+#include "store/vortl_database.h"
+#include "ui/help.h"
+#include "ui/standard_dialogs.h"
+#include "ui/window_placement.h"
+
+using layouts::LayoutReader;
+
+namespace {
+
+constexpr int rowHeight = 24;
+
+QLabel* newLabel(QWidget* parent, const char* text, int x, int y, int width) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setGeometry(x, y, width, rowHeight);
+  return label;
+}
+
+QLineEdit* newEdit(QWidget* parent, const char* name, int x, int y, int width) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromUtf8(name));
+  edit->setGeometry(x, y, width, rowHeight);
+  return edit;
+}
+
+QToolButton* newFontButton(QWidget* parent, const char* name, int x, int y) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromUtf8(name));
+  button->setText(QStringLiteral("字"));
+  button->setToolTip(QStringLiteral("字型"));
+  button->setGeometry(x, y, 28, rowHeight);
+  return button;
+}
+
+QPushButton* newButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  button->setObjectName(QString::fromUtf8(name));
+  button->setAutoDefault(false);
+  if (hint) {
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setStatusTip(QString::fromUtf8(hint));
+  }
+  return button;
+}
+
+layouts::PictureView* newPicture(QWidget* parent, const char* name, int x, int y) {
+  auto* box = new layouts::PictureView(parent);
+  box->setObjectName(QString::fromUtf8(name));
+  box->setGeometry(x, y, 150, 100);
+  return box;
+}
+
+// The sender block keeps its lines apart with CR LF in the record.
+QString titleFromRecord(const std::string& text) {
+  return platform::toUi(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+std::string titleToRecord(const QString& text) {
+  QString lines = text;
+  return platform::fromUi(lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+}
+
+layouts::LayoutOptions envelopeOptions() {
+  layouts::LayoutOptions options;
+  options.firstLayoutName = QStringLiteral("信封");
+  options.initialZoom = 40;
+  options.askOnSwitch = false;
+  options.clearPicturesOnInsert = true;
+  options.saveNotice = layouts::SaveNotice::Named;
+  options.printerMarksChanged = false;
+  options.paper = layouts::PaperChoice::A4;
+  return options;
+}
+
+}  // namespace
+
+TEnvelopeForm::TEnvelopeForm(vortlDatabase& database, QWidget* owner)
+    : LayoutTableForm(database, envelopeOptions(), owner) {
+  setObjectName(QStringLiteral("TEnvelopeForm"));
+  setWindowTitle(QStringLiteral("列印信封"));
+  setFont(platform::pixelFont(QStringLiteral("SimSun"), 14));
+  resize(800, 600);
+  buildControls();
+  buildActions();
+  showDefaults();
+  openLayouts();
+  QScreen* screen = this->screen();
+  if (screen && screen->size() == QSize(800, 600)) setWindowState(Qt::WindowMaximized);
+  centreOnDesktop(*this);
+}
+
+void TEnvelopeForm::buildControls() {
+  // The elements: caption, text, top, left, font button.
+  positionGroup = new QGroupBox(QStringLiteral("位置设定"), this);
+  positionGroup->setObjectName(QStringLiteral("positionGroup"));
+  positionGroup->setGeometry(8, 4, 470, 340);
+  QWidget* g = positionGroup;
+  const int textLeft = 76, topLeft = 346, leftLeft = 392, fontLeft = 436;
+  newLabel(g, "直(mm)", topLeft, 16, 46);
+  newLabel(g, "横(mm)", leftLeft, 16, 46);
+
+  newLabel(g, "标题::", 8, 40, 66);
+  title = new QPlainTextEdit(g);
+  title->setObjectName(QStringLiteral("title"));
+  title->setGeometry(textLeft, 40, 262, 62);
+  titleTop = newEdit(g, "titleTop", topLeft, 40, 40);
+  titleLeft = newEdit(g, "titleLeft", leftLeft, 40, 40);
+  titleFont = newFontButton(g, "titleFont", fontLeft, 40);
+
+  newLabel(g, "公司名称:", 8, 108, 66);
+  companyName = newEdit(g, "companyName", textLeft, 108, 262);
+  companyNameTop = newEdit(g, "companyNameTop", topLeft, 108, 40);
+  companyNameLeft = newEdit(g, "companyNameLeft", leftLeft, 108, 40);
+  companyNameFont = newFontButton(g, "companyNameFont", fontLeft, 108);
+
+  newLabel(g, "地址:", 8, 136, 66);
+  address1 = newEdit(g, "address1", textLeft, 136, 262);
+  address1Top = newEdit(g, "address1Top", topLeft, 136, 40);
+  address1Left = newEdit(g, "address1Left", leftLeft, 136, 40);
+  address1Font = newFontButton(g, "address1Font", fontLeft, 136);
+  address2 = newEdit(g, "address2", textLeft, 162, 262);
+  address2Top = newEdit(g, "address2Top", topLeft, 162, 40);
+  address2Left = newEdit(g, "address2Left", leftLeft, 162, 40);
+  address2Font = newFontButton(g, "address2Font", fontLeft, 162);
+  address3 = newEdit(g, "address3", textLeft, 188, 262);
+  address3Top = newEdit(g, "address3Top", topLeft, 188, 40);
+  address3Left = newEdit(g, "address3Left", leftLeft, 188, 40);
+  address3Font = newFontButton(g, "address3Font", fontLeft, 188);
+
+  newLabel(g, "联络人:", 8, 216, 66);
+  head = newEdit(g, "head", textLeft, 216, 60);
+  attention = newEdit(g, "attention", textLeft + 64, 216, 134);
+  tail = newEdit(g, "tail", textLeft + 202, 216, 60);
+  attentionTop = newEdit(g, "attentionTop", topLeft, 216, 40);
+  attentionLeft = newEdit(g, "attentionLeft", leftLeft, 216, 40);
+  attentionFont = newFontButton(g, "attentionFont", fontLeft, 216);
+
+  paperGroup = new QGroupBox(QStringLiteral("纸张设定"), g);
+  paperGroup->setObjectName(QStringLiteral("paperGroup"));
+  paperGroup->setGeometry(8, 250, 454, 80);
+  newLabel(paperGroup, "高度:", 10, 20, 40);
+  pageHeight = newEdit(paperGroup, "pageHeight", 50, 20, 60);
+  newLabel(paperGroup, "(mm)", 114, 20, 40);
+  newLabel(paperGroup, "宽度:", 170, 20, 40);
+  pageWidth = newEdit(paperGroup, "pageWidth", 210, 20, 60);
+  newLabel(paperGroup, "(mm)", 274, 20, 40);
+  newLabel(paperGroup, "方向:", 10, 48, 40);
+  verticalOrient = new QRadioButton(QStringLiteral("直向"), paperGroup);
+  verticalOrient->setObjectName(QStringLiteral("verticalOrient"));
+  verticalOrient->setGeometry(50, 48, 70, rowHeight);
+  horizontalOrient = new QRadioButton(QStringLiteral("横向"), paperGroup);
+  horizontalOrient->setObjectName(QStringLiteral("horizontalOrient"));
+  horizontalOrient->setGeometry(124, 48, 70, rowHeight);
+
+  // The two pictures, each with its top and left edits and its buttons.
+  newLabel(this, "图案一:", 490, 4, 60);
+  image1 = newPicture(this, "image1", 490, 28);
+  newLabel(this, "直(mm):", 648, 28, 56);
+  imageTop = newEdit(this, "imageTop", 704, 28, 44);
+  newLabel(this, "横(mm):", 648, 56, 56);
+  imageLeft = newEdit(this, "imageLeft", 704, 56, 44);
+  addImage1Button = newButton(this, "addImage1Button", "加入图案", "加入图案一");
+  addImage1Button->setGeometry(648, 86, 70, 26);
+  removeImage1Button = newButton(this, "removeImage1Button", "删除图案", "删除图案一");
+  removeImage1Button->setGeometry(720, 86, 70, 26);
+  newLabel(this, "图案二:", 490, 134, 60);
+  image2 = newPicture(this, "image2", 490, 158);
+  newLabel(this, "直(mm):", 648, 158, 56);
+  image2Top = newEdit(this, "image2Top", 704, 158, 44);
+  newLabel(this, "横(mm):", 648, 186, 56);
+  image2Left = newEdit(this, "image2Left", 704, 186, 44);
+  addImage2Button = newButton(this, "addImage2Button", "加入图案", "加入图案二");
+  addImage2Button->setGeometry(648, 216, 70, 26);
+  removeImage2Button = newButton(this, "removeImage2Button", "删除图案", "删除图案二");
+  removeImage2Button->setGeometry(720, 216, 70, 26);
+
+  newLabel(this, "设定:", 490, 266, 48);
+  category->setGeometry(540, 266, 150, rowHeight + 2);
+  insertButton->setGeometry(694, 266, 30, rowHeight + 2);
+  deleteButton->setGeometry(726, 266, 30, rowHeight + 2);
+  renameButton->setGeometry(758, 266, 30, rowHeight + 2);
+  newLabel(this, "列印机:", 490, 298, 48);
+  printer->setGeometry(540, 298, 182, rowHeight + 2);
+  calibrateButton->setGeometry(726, 298, 62, rowHeight + 2);
+
+  updateButton = newButton(this, "updateButton", "预览信封", "预览信封 F5");
+  zoomInButton = newButton(this, "zoomInButton", "+", "放大");
+  zoomOutButton = newButton(this, "zoomOutButton", "-", "缩小");
+  saveButton = newButton(this, "saveButton", "储存设定", "储存设定 F10");
+  printButton = newButton(this, "printButton", "列印信封", "列印信封 F11");
+  exitButton = newButton(this, "exitButton", "退出", "退出 F12");
+  helpButton = newButton(this, "helpButton", "?", "说明 F1");
+  int x = 8;
+  for (QPushButton* button : {updateButton, zoomInButton, zoomOutButton, saveButton, printButton, exitButton}) {
+    int width = button->text().size() > 1 ? 96 : 36;
+    button->setGeometry(x, 352, width, 30);
+    x += width + 6;
+  }
+  helpButton->setGeometry(756, 352, 36, 30);
+  preview->setGeometry(8, 390, 784, 202);
+
+  addElement(title, titleLeft, titleTop, titleFont);
+  addElement(companyName, companyNameLeft, companyNameTop, companyNameFont);
+  addElement(address1, address1Left, address1Top, address1Font);
+  addElement(address2, address2Left, address2Top, address2Font);
+  addElement(address3, address3Left, address3Top, address3Font);
+  layouts::LayoutElementControls& person = addElement(attention, attentionLeft, attentionTop, attentionFont);
+  person.sharers = {head, tail};
+  watchEdit(head);
+  watchEdit(tail);
+  watchEdit(pageHeight);
+  watchEdit(pageWidth);
+  picture1_ = &addPicture(image1, imageLeft, imageTop, addImage1Button, removeImage1Button);
+  picture2_ = &addPicture(image2, image2Left, image2Top, addImage2Button, removeImage2Button);
+  connect(verticalOrient, &QRadioButton::clicked, this, &TEnvelopeForm::drawLayoutPage);
+  connect(horizontalOrient, &QRadioButton::clicked, this, &TEnvelopeForm::drawLayoutPage);
+}
+
+void TEnvelopeForm::buildActions() {
+  struct Binding {
+    QAction*& action;
+    Qt::Key key;
+    QPushButton* button;
+  };
+  const Binding bindings[] = {
+      {updateAction, Qt::Key_F5, updateButton}, {zoomInAction, Qt::Key_F8, zoomInButton},
+      {zoomOutAction, Qt::Key_F9, zoomOutButton}, {savelAction, Qt::Key_F10, saveButton},
+      {printAction, Qt::Key_F11, printButton},   {exitAction, Qt::Key_F12, exitButton},
+      {helpAction, Qt::Key_F1, helpButton},
+  };
+  for (const Binding& binding : bindings) {
+    binding.action = new QAction(this);
+    binding.action->setShortcut(binding.key);
+    addAction(binding.action);
+    connect(binding.button, &QPushButton::clicked, binding.action, &QAction::trigger);
+  }
+  connect(updateAction, &QAction::triggered, this, &TEnvelopeForm::drawLayoutPage);
+  connect(zoomInAction, &QAction::triggered, this, &TEnvelopeForm::zoomInActionExecute);
+  connect(zoomOutAction, &QAction::triggered, this, &TEnvelopeForm::zoomOutActionExecute);
+  connect(savelAction, &QAction::triggered, this, &TEnvelopeForm::saveActionExecute);
+  connect(printAction, &QAction::triggered, this, &TEnvelopeForm::printActionExecute);
+  connect(exitAction, &QAction::triggered, this, &TEnvelopeForm::exitActionExecute);
+  connect(helpAction, &QAction::triggered, this, &TEnvelopeForm::helpActionExecute);
+}
+
+// What a new window shows before any layout is loaded; the first layout of
+// an empty table is made from it.
+void TEnvelopeForm::showDefaults() {
+  QFont song = platform::pixelFont(QStringLiteral("SimSun"), 16);  // 12 points
+  for (QWidget* control : std::initializer_list<QWidget*>{title, companyName, address1, address2, address3,
+                                                          head, attention, tail}) {
+    control->setFont(song);
+    layouts::setElementColor(*control, Qt::black);
+  }
+  companyName->setFont(platform::pixelFont(QStringLiteral("SimSun"), 21));
+  title->setPlainText(QStringLiteral("宏达贸易有限公司\n九龙弥敦道 123 号 5 楼"));
+  companyName->setText(QStringLiteral("顾客公司名称"));
+  address1->setText(QStringLiteral("地址第一行"));
+  address2->setText(QStringLiteral("地址第二行"));
+  address3->setText(QStringLiteral("地址第三行"));
+  attention->setText(QStringLiteral("联络人"));
+  tail->setText(QStringLiteral("先生收"));
+  const struct {
+    QLineEdit* top;
+    QLineEdit* left;
+    int topValue, leftValue;
+  } positions[] = {
+      {titleTop, titleLeft, 8, 8},           {companyNameTop, companyNameLeft, 30, 60},
+      {address1Top, address1Left, 40, 60},   {address2Top, address2Left, 45, 60},
+      {address3Top, address3Left, 50, 60},   {attentionTop, attentionLeft, 60, 60},
+      {imageTop, imageLeft, 80, 150},        {image2Top, image2Left, 80, 150},
+  };
+  for (const auto& p : positions) {
+    layouts::showPosition(*p.top, p.topValue);
+    layouts::showPosition(*p.left, p.leftValue);
+  }
+  layouts::showSize(*pageWidth, 210);
+  layouts::showSize(*pageHeight, 100);
+  verticalOrient->setChecked(true);
+  clearPictures();
+}
+
+void TEnvelopeForm::showCustomer(const Customer& customer) {
+  companyName->setText(platform::toUi(customer.name));
+  address1->setText(platform::toUi(customer.address1));
+  address2->setText(platform::toUi(customer.address2));
+  address3->setText(platform::toUi(customer.address3));
+  attention->setText(platform::toUi(customer.person));
+}
+
+void TEnvelopeForm::loadLayout(const EnvelopeSetup& setup) {
+  using layouts::loadElementStyle;
+  using layouts::showPosition;
+  layouts::showSize(*pageHeight, setup.pageHeight);
+  layouts::showSize(*pageWidth, setup.pageWidth);
+  title->setPlainText(titleFromRecord(setup.title));
+  loadElementStyle(*title, setup.titleFont, setup.titleColor);
+  showPosition(*titleLeft, setup.titleLeft);
+  showPosition(*titleTop, setup.titleTop);
+  loadElementStyle(*companyName, setup.companyNameFont, setup.companyNameColor);
+  showPosition(*companyNameLeft, setup.companyNameLeft);
+  showPosition(*companyNameTop, setup.companyNameTop);
+  loadElementStyle(*address1, setup.address1Font, setup.address1Color);
+  showPosition(*address1Left, setup.address1Left);
+  showPosition(*address1Top, setup.address1Top);
+  loadElementStyle(*address2, setup.address2Font, setup.address2Color);
+  showPosition(*address2Left, setup.address2Left);
+  showPosition(*address2Top, setup.address2Top);
+  loadElementStyle(*address3, setup.address3Font, setup.address3Color);
+  showPosition(*address3Left, setup.address3Left);
+  showPosition(*address3Top, setup.address3Top);
+  loadElementStyle(*attention, setup.attentionFont, setup.attentionColor);
+  layouts::copyElementStyle(*attention, *head);
+  layouts::copyElementStyle(*attention, *tail);
+  showPosition(*attentionLeft, setup.attentionLeft);
+  showPosition(*attentionTop, setup.attentionTop);
+  head->setText(platform::toUi(setup.head));
+  tail->setText(platform::toUi(setup.tail));
+  layouts::loadPicture(*picture1_, setup.image1);
+  showPosition(*imageLeft, setup.imageLeft);
+  showPosition(*imageTop, setup.imageTop);
+  layouts::loadPicture(*picture2_, setup.image2);
+  showPosition(*image2Left, setup.image2Left);
+  showPosition(*image2Top, setup.image2Top);
+  verticalOrient->setChecked(setup.vertical);
+  horizontalOrient->setChecked(!setup.vertical);
+  if (setup.printer >= 0 && setup.printer < printer->count()) printer->setCurrentIndex(setup.printer);
+}
+
+void TEnvelopeForm::storeLayout(EnvelopeSetup& setup, LayoutReader& read) {
+  using layouts::storeElementStyle;
+  setup.pageHeight = read.size(pageHeight);
+  setup.pageWidth = read.size(pageWidth);
+  setup.title = titleToRecord(title->toPlainText());
+  storeElementStyle(*title, setup.titleFont, setup.titleColor);
+  setup.titleLeft = read.position(titleLeft);
+  setup.titleTop = read.position(titleTop);
+  storeElementStyle(*companyName, setup.companyNameFont, setup.companyNameColor);
+  setup.companyNameLeft = read.position(companyNameLeft);
+  setup.companyNameTop = read.position(companyNameTop);
+  storeElementStyle(*address1, setup.address1Font, setup.address1Color);
+  setup.address1Left = read.position(address1Left);
+  setup.address1Top = read.position(address1Top);
+  storeElementStyle(*address2, setup.address2Font, setup.address2Color);
+  setup.address2Left = read.position(address2Left);
+  setup.address2Top = read.position(address2Top);
+  storeElementStyle(*address3, setup.address3Font, setup.address3Color);
+  setup.address3Left = read.position(address3Left);
+  setup.address3Top = read.position(address3Top);
+  storeElementStyle(*attention, setup.attentionFont, setup.attentionColor);
+  setup.attentionLeft = read.position(attentionLeft);
+  setup.attentionTop = read.position(attentionTop);
+  setup.imageLeft = read.position(imageLeft);
+  setup.imageTop = read.position(imageTop);
+  setup.image2Left = read.position(image2Left);
+  setup.image2Top = read.position(image2Top);
+  setup.vertical = verticalOrient->isChecked();
+  setup.head = platform::fromUi(head->text());
+  setup.tail = platform::fromUi(tail->text());
+  setup.image.clear();
+  setup.printer = static_cast<int1>(std::clamp(printer->currentIndex(), 0, 127));
+}
+
+bool TEnvelopeForm::storePictures(EnvelopeSetup& setup) {
+  if (layouts::storePicture(*picture1_, setup.image1) && layouts::storePicture(*picture2_, setup.image2)) return true;
+  showMessage(QStringLiteral("图案无法储存."), this);
+  return false;
+}
+
+int TEnvelopeForm::titleLineStep() const {
+  int step = std::abs(static_cast<int>(layouts::elementPointSize(*title) * 0.4));
+  return std::max(step, 3);
+}
+
+void TEnvelopeForm::buildPage(store::LayoutPage& page, LayoutReader& read) {
+  page.width = read.size(pageWidth);
+  page.height = read.size(pageHeight);
+  page.vertical = verticalOrient->isChecked();
+  page.pictures.push_back({read.position(imageLeft), read.position(imageTop), image1->picture()});
+  page.pictures.push_back({read.position(image2Left), read.position(image2Top), image2->picture()});
+  // The sender block: one element per line, a step apart.
+  int left = read.position(titleLeft);
+  int top = read.position(titleTop);
+  int step = titleLineStep();
+  const QStringList lines = title->toPlainText().split(QLatin1Char('\n'));
+  for (int i = 0; i < lines.size(); ++i) page.texts.push_back(layouts::pageElement(*title, lines[i], left, top + i * step));
+  const struct {
+    QLineEdit* text;
+    QLineEdit* left;
+    QLineEdit* top;
+  } addressLines[] = {{companyName, companyNameLeft, companyNameTop}, {address1, address1Left, address1Top},
+                {address2, address2Left, address2Top},        {address3, address3Left, address3Top}};
+  for (const auto& element : addressLines) {
+    page.texts.push_back(layouts::pageElement(*element.text, element.text->text(), read.position(element.left),
+                                              read.position(element.top)));
+  }
+  page.texts.push_back(layouts::pageElement(*attention, head->text() + attention->text() + tail->text(),
+                                            read.position(attentionLeft), read.position(attentionTop)));
+}
+
+void TEnvelopeForm::showEvent(QShowEvent* event) {
+  LayoutTableForm::showEvent(event);
+  drawLayoutPage();
+}
+
+void TEnvelopeForm::helpActionExecute() {
+  ui::showHelp(database_.rootPath(), QStringLiteral("envelope.htm"), this);
+}
