@@ -127,7 +127,9 @@ void TCalibrationForm::printButtonClick() {
   job.setCalibration(calibration);
   platform::PreviewDocument page;
   drawAlignmentPage(page, QSizeF(210, 297), job.printerName(), calibration);
-  if (!job.printPage(page, PaperChoice::A4) || !job.finish()) showMessage(QStringLiteral("列印失败."), this);
+  job.printPage(page, PaperChoice::A4);
+  QString message;
+  if (!job.finish(message)) showMessage(message, this);
 }
 
 void TCalibrationForm::saveActionExecute() {

@@ -220,9 +220,10 @@ bool LayoutForm::beginPrintRun() {
 
 bool LayoutForm::endPrintRun() {
   if (!run_) return false;
-  bool printed = run_->finish();
+  QString message;
+  bool printed = run_->finish(message);
   run_.reset();
-  if (!printed) showMessage(QStringLiteral("列印失败."), this);
+  if (!printed) showMessage(message, this);
   return printed;
 }
 

@@ -4,7 +4,7 @@
 #include <QPageSize>
 #include <QPainter>
 
-#include "platform/file_dialogs.h"
+#include "platform/print_job_check.h"
 #include "platform/preview_document.h"
 #include "platform/printers.h"
 
@@ -23,15 +23,10 @@ LayoutPrintJob::~LayoutPrintJob() {
 
 bool LayoutPrintJob::open(int printerIndex) {
   int index = printerIndexOrDefault(printerIndex);
-  QString pdfFile;
-  if (platform::isPdfPrinter(index)) {
-    pdfFile = platform::saveFileName(owner_, platform::pdfPrinterName(), QStringLiteral("PDF 文件 (*.pdf)"),
-                                     QString(), QStringLiteral("pdf"));
-    if (pdfFile.isEmpty()) return false;
-  }
-  if (!platform::selectPrinter(printer_, index, pdfFile)) return false;
+  if (!platform::choosePrinter(printer_, index, owner_)) return false;
   name_ = platform::printers().value(index);
   calibration_ = readCalibration(database_, name_);
+  check_ = std::make_unique<platform::PrintJobCheck>(printer_);
   open_ = true;
   return true;
 }
@@ -47,6 +42,10 @@ bool LayoutPrintJob::printPage(const platform::PreviewDocument& document, PaperC
                                              : QPageLayout::Portrait;
   QPageLayout layout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
   if (!painter_) {
+    if (!check_->ready(refusal_)) {
+      failed_ = true;
+      return false;
+    }
     printer_.setFullPage(true);
     printer_.setPageLayout(layout);
     painter_ = std::make_unique<QPainter>();
@@ -69,10 +68,15 @@ bool LayoutPrintJob::printPage(const platform::PreviewDocument& document, PaperC
   return true;
 }
 
-bool LayoutPrintJob::finish() {
+bool LayoutPrintJob::finish(QString& message) {
   bool printed = !failed_ && painter_ && painter_->end();
   painter_.reset();
   open_ = false;
+  // A queue that took no job, or a PDF file not written, is a failure too.
+  if (!refusal_.isEmpty()) message = refusal_;
+  else if (check_ && !check_->succeeded(message)) printed = false;
+  check_.reset();
+  if (!printed && message.isEmpty()) message = QStringLiteral("列印失败.");
   return printed;
 }
 

@@ -5,7 +5,8 @@
 //   LayoutPrintJob job(database, owner);
 //   if (!job.open(printerIndex)) return;          // cancelled: nothing printed
 //   job.printPage(document, PaperChoice::A4);     // once per page
-//   if (!job.finish()) showMessage(...);
+//   QString message;
+//   if (!job.finish(message)) showMessage(message);
 //
 // Several pages printed in one job come out as one document (one PDF file
 // with a page each), in the order printed.
@@ -24,6 +25,7 @@ class vortlDatabase;
 
 namespace platform {
 class PreviewDocument;
+class PrintJobCheck;
 }
 
 namespace layouts {
@@ -57,15 +59,19 @@ class LayoutPrintJob {
   // orientation, or on A4 in the document's orientation. False when the
   // printer cannot be started.
   bool printPage(const platform::PreviewDocument& document, PaperChoice paper);
-  // Ends the job; false when a page could not be printed or the printer
-  // refused to finish.
-  bool finish();
+
+  // Ends the job; false, with the message for the user, when the queue
+  // refuses jobs, a page could not be printed, or no job (no PDF file) came
+  // of it.
+  bool finish(QString& message);
 
  private:
   vortlDatabase& database_;
   QWidget* owner_;
   QPrinter printer_{QPrinter::HighResolution};
   std::unique_ptr<QPainter> painter_;
+  std::unique_ptr<platform::PrintJobCheck> check_;
+  QString refusal_;  // why the queue took no page
   QString name_;
   Calibration calibration_;
   bool open_ = false;

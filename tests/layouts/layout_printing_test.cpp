@@ -9,6 +9,7 @@
 #include "layouts/sample_layout_form.h"
 #include "platform/print_test_pdf.h"
 #include "platform/printers.h"
+#include "support/cups_scheduler.h"
 
 namespace {
 
@@ -139,6 +140,38 @@ TEST_F(LayoutPrintingTest, TheCalibrationWindowStoresWhatIsTypedAndPrintsTheAlig
       EXPECT_NEAR(top->top, 1 + e.down, 0.5) << mm;
       EXPECT_NEAR(left->left, 1 + e.across, 0.5) << mm;
       EXPECT_NEAR(left->top, mm + 1 + e.down, 0.5) << mm;
+    }
+  }
+}
+
+TEST_F(LayoutPrintingTest, APrintThatReachesNoPrinterIsTold) {
+  CupsScheduler cups;
+  if (!cups.running()) GTEST_SKIP() << cups.why();
+  ASSERT_TRUE(cups.addQueue("Office", true));
+  ASSERT_TRUE(cups.addQueue("Refusing", false));
+  TSampleLayoutForm form(db(), layouts::LayoutOptions());
+  struct Case {
+    const char* printer;
+    QString pdf;
+    const char* told;  // part of the message, or null for none
+  };
+  const Case cases[] = {
+      {"Office", {}, nullptr},
+      {"Refusing", {}, "不接受"},
+      {"PDF 文件", QString::fromStdString(path("no/such/folder/page.pdf")), "无法写入档案"},
+  };
+  for (const Case& c : cases) {
+    DialogScript local;
+    if (!c.pdf.isEmpty()) local.files.push_back(c.pdf);
+    int index = form.printer->findText(QString::fromUtf8(c.printer));
+    ASSERT_GE(index, 0) << c.printer;
+    form.printer->setCurrentIndex(index);
+    EXPECT_EQ(form.printActionExecute(), c.told == nullptr) << c.printer;
+    if (c.told) {
+      ASSERT_EQ(local.messages.size(), 1u) << c.printer;
+      EXPECT_TRUE(local.messages[0].contains(QString::fromUtf8(c.told))) << local.messages[0].toStdString();
+    } else {
+      EXPECT_TRUE(local.messages.empty()) << c.printer;
     }
   }
 }
