@@ -10,12 +10,14 @@
 #include "app/customer_list_form.h"
 #include "cheques/cheque_report_form.h"
 #include "customers/customer_commands.h"
+#include "customers/customer_rows.h"
 #include "envelopes/card_command.h"
 #include "envelopes/envelope_commands.h"
 #include "events/event_list_form.h"
 #include "exchange/customer_export.h"
 #include "exchange/customer_import.h"
 #include "exchange/list_printing.h"
+#include "mailing/email_commands.h"
 #include "platform/shell_open.h"
 #include "ui/help.h"
 #include "platform/string_grid.h"
@@ -57,7 +59,22 @@ void TCustomerListForm::chequeActionExecute() {}
 
 void TCustomerListForm::receiptActionExecute() {}
 
-void TCustomerListForm::emailActionExecute() {}
+// One customer is marked as sent in its row; after mailing several the
+// list is filled again.
+void TCustomerListForm::emailActionExecute() {
+  const std::vector<int> rows = grid->selectedRows();
+  std::vector<MailCustomer> selected;
+  for (int row : rows) {
+    selected.push_back({grid->cell(row, idColumn), grid->cell(row, personColumn),
+                        grid->cell(row, emailColumn)});
+  }
+  const EmailCommandResult result = emailCustomers(briskoDatabase(), selected, this);
+  if (rows.size() == 1 && !result.sentRowIds.empty()) {
+    grid->setCell(rows.front(), sentColumn, sentMark(true));
+  } else if (rows.size() > 1 && result.opened) {
+    fillList();
+  }
+}
 
 void TCustomerListForm::passwordActionExecute() { changePassword(briskoDatabase(), this); }
 

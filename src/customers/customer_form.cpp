@@ -22,6 +22,7 @@
 #include "customers/customer_picture.h"
 #include "customers/name_lists.h"
 #include "envelopes/card_form.h"
+#include "mailing/email_commands.h"
 #include "platform/file_dialogs.h"
 #include "platform/fonts.h"
 #include "platform/modal.h"
@@ -403,10 +404,12 @@ void TCustomerForm::websiteButtonClick() {
   if (!address.isEmpty()) platform::openWithShell(address);
 }
 
-// The e-mail window addressed to this customer belongs to the mail
-// settings; it opens only for a text with "@".
+// The e-mail window addressed to this customer, only for a text with "@".
+// Nothing in the editor changes and the customer is not marked as sent.
 void TCustomerForm::emailButtonClick() {
   if (!cEmail->text().contains(QLatin1Char('@'))) return;
+  emailCustomer(database_, platform::fromUi(cPerson->text()), platform::fromUi(cEmail->text()),
+                this);
 }
 
 void TCustomerForm::addCategoryButtonClick() {

@@ -2,7 +2,11 @@
 
 #include "platform/text.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +66,55 @@ struct RecipientList {
   ~RecipientList() { curl_slist_free_all(list); }
 };
 
+// "AB:12:..." of the certificate's SHA-256 digest.
+std::string fingerprint(X509* certificate) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!certificate || X509_digest(certificate, EVP_sha256(), digest, &length) != 1) return {};
+  static const char* hex = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned int i = 0; i < length; ++i) {
+    if (i) text += ':';
+    text += hex[digest[i] >> 4];
+    text += hex[digest[i] & 15];
+  }
+  return text;
+}
+
+bool certificateNames(X509* certificate, const std::string& host) {
+  unsigned char address[16];
+  if (inet_pton(AF_INET, host.c_str(), address) == 1 ||
+      inet_pton(AF_INET6, host.c_str(), address) == 1) {
+    return X509_check_ip_asc(certificate, host.c_str(), 0) == 1;
+  }
+  return X509_check_host(certificate, host.data(), host.size(), 0, nullptr) == 1;
+}
+
+// Verifies the server's chain as OpenSSL would, remembering the server
+// certificate's fingerprint. With an accepted fingerprint libcurl's own
+// host check is off, so the host is checked here, and the one accepted
+// certificate passes although it does not verify.
+int verifyServerCertificate(X509_STORE_CTX* store, void* data) {
+  auto* check = static_cast<SmtpClient::CertificateCheck*>(data);
+  X509* server = X509_STORE_CTX_get0_cert(store);
+  check->presented = fingerprint(server);
+  bool trusted = X509_verify_cert(store) == 1;
+  if (trusted && !check->accepted.empty() && !certificateNames(server, check->host)) {
+    X509_STORE_CTX_set_error(store, X509_V_ERR_HOSTNAME_MISMATCH);
+    trusted = false;
+  }
+  if (!trusted && !check->accepted.empty() && check->presented == check->accepted) {
+    X509_STORE_CTX_set_error(store, X509_V_OK);
+    trusted = true;
+  }
+  return trusted ? 1 : 0;
+}
+
+CURLcode installCertificateCheck(CURL*, void* context, void* data) {
+  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(context), verifyServerCertificate, data);
+  return CURLE_OK;
+}
+
 }  // namespace
 
 SmtpClient::SmtpClient() { initializeCurl(); }
@@ -88,6 +141,11 @@ void SmtpClient::setTrustedCertificates(const std::string& pemPath) {
 }
 
 void SmtpClient::setResponseTimeout(int seconds) { responseSeconds_ = seconds; }
+
+void SmtpClient::setAcceptedCertificate(const std::string& fingerprint) {
+  if (fingerprint != check_.accepted) disconnect();
+  check_.accepted = fingerprint;
+}
 
 bool SmtpClient::authenticates() const { return !user_.empty(); }
 
@@ -117,7 +175,10 @@ void SmtpClient::applyCommonOptions() {
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password_.c_str());
     curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, check_.accepted.empty() ? 2L : 0L);
+    check_.host = host_;
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, installCertificateCheck);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &check_);
   } else {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
@@ -143,6 +204,9 @@ MailStatus SmtpClient::failure(int code, const std::string& doing) const {
     case CURLE_LOGIN_DENIED:
       detail = "the server refused the user name or password";
       break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+      detail = "the server's certificate cannot be verified (SHA-256 " + check_.presented + ")";
+      break;
     default:
       detail = errorText_[0] ? errorText_ : curl_easy_strerror(static_cast<CURLcode>(code));
   }
@@ -154,6 +218,8 @@ MailStatus SmtpClient::failure(int code, const std::string& doing) const {
 
 MailStatus SmtpClient::connect(int timeoutMs) {
   disconnect();
+  untrusted_.clear();
+  check_.presented.clear();
   if (!isUsableHost(host_)) {
     return MailStatus::failure("not a valid mail server name: \"" + utf8ToNarrow(host_) + "\"");
   }
@@ -171,6 +237,7 @@ MailStatus SmtpClient::connect(int timeoutMs) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardReply);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
   CURLcode code = curl_easy_perform(curl);
+  if (code == CURLE_PEER_FAILED_VERIFICATION) untrusted_ = check_.presented;
   if (code != CURLE_OK) {
     MailStatus status = failure(code, "cannot connect to");
     disconnect();
@@ -208,6 +275,7 @@ MailStatus SmtpClient::send(const MailMessage& message) {
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(responseSeconds_));
   CURLcode code = curl_easy_perform(curl);
+  if (code == CURLE_PEER_FAILED_VERIFICATION) untrusted_ = check_.presented;
   if (code != CURLE_OK) {
     MailStatus status = failure(code, "cannot send through");
     disconnect();

@@ -70,6 +70,21 @@ class SmtpClient {
   void setTrustedCertificates(const std::string& pemPath);
   // How long a sending server may stay silent before the send fails.
   void setResponseTimeout(int seconds);
+  // Trusts one server certificate that does not verify (an office server
+  // with a certificate of its own), named by the SHA-256 fingerprint that
+  // untrustedCertificate() gave. Any other certificate is verified as
+  // usual, so a changed certificate is refused again. Empty for none.
+  void setAcceptedCertificate(const std::string& fingerprint);
+  // After a connect or send that failed because the server's certificate
+  // did not verify: its SHA-256 fingerprint ("AB:12:..."); empty otherwise.
+  const std::string& untrustedCertificate() const { return untrusted_; }
+
+  // What the TLS handshake checks and learns; used by its callback.
+  struct CertificateCheck {
+    std::string host;       // UTF-8, the name the certificate must carry
+    std::string accepted;   // fingerprint trusted without verification
+    std::string presented;  // fingerprint of the last certificate seen
+  };
 
   const std::string& host() const { return host_; }
   int port() const { return port_; }
@@ -98,6 +113,8 @@ class SmtpClient {
   std::string trustedCertificates_;
   int responseSeconds_ = kDefaultResponseSeconds;
   int connectTimeoutMs_ = 5000;
+  CertificateCheck check_;
+  std::string untrusted_;
   char errorText_[256] = {};
 };
 

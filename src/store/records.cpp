@@ -179,7 +179,8 @@ void MailSetup::describe(dbFields<MailSetup>& f) {
       .field("html", &MailSetup::html)
       .field("delay", &MailSetup::delay)
       .field("attachment", &MailSetup::attachment)
-      .field("dns", &MailSetup::dns);
+      .field("dns", &MailSetup::dns)
+      .field("certificate", &MailSetup::certificate);
 }
 
 void Config::describe(dbFields<Config>& f) { f.field("password", &Config::password); }

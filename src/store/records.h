@@ -198,6 +198,7 @@ struct MailSetup {
   int2 delay = 0;  // milliseconds after each message of a many-recipient send
   std::string attachment;
   std::string dns;
+  std::string certificate;  // SHA-256 fingerprint of a server certificate the user accepted
   DB_TABLE(MailSetup);
 };
 

@@ -6,6 +6,9 @@ Prints the port on the first line, then one JSON line per event:
   {"event": "message", "peer", "mail_from", "rcpt_tos", "tls", "auth", ...}
 where a message is described as Python's email package parses it. Stops
 when its standard input closes, or after --lifetime seconds at most.
+--refuse ADDRESS refuses that recipient every time; --drop-after N closes a
+connection at the next MAIL after N messages on it; --count-only skips the
+per-message events and prints {"event": "count", "messages"} at the end.
 """
 import argparse
 import asyncio
@@ -48,7 +51,31 @@ def describe(data):
 
 
 class Handler:
+    def __init__(self, arguments):
+        self.arguments = arguments
+        self.count = 0
+
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        drop = self.arguments.drop_after
+        if drop and getattr(session, "messages", 0) >= drop:
+            server.transport.close()
+            return "421 4.3.2 closing the connection"
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address in self.arguments.refuse:
+            return "550 5.1.1 mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        envelope.rcpt_options.extend(rcpt_options)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
+        session.messages = getattr(session, "messages", 0) + 1
+        self.count += 1
+        if self.arguments.count_only:
+            return "250 OK"
         event = {
             "event": "message",
             "peer": session.peer[1],
@@ -75,8 +102,10 @@ async def serve(arguments):
         tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         tls.load_cert_chain(arguments.cert, arguments.key)
 
+    handler = Handler(arguments)
+
     def factory():
-        return SMTP(Handler(), hostname="localhost", tls_context=tls,
+        return SMTP(handler, hostname="localhost", tls_context=tls,
                     authenticator=authenticator if arguments.auth else None,
                     auth_require_tls=False, decode_data=False)
 
@@ -91,6 +120,8 @@ async def serve(arguments):
     except asyncio.TimeoutError:
         pass
     server.close()
+    if arguments.count_only:
+        emit({"event": "count", "messages": handler.count})
 
 
 def main():
@@ -102,6 +133,9 @@ def main():
     parser.add_argument("--cert", help="PEM certificate: offer STARTTLS")
     parser.add_argument("--key", help="PEM key of --cert")
     parser.add_argument("--lifetime", type=float, default=120)
+    parser.add_argument("--refuse", action="append", default=[])
+    parser.add_argument("--drop-after", type=int, default=0)
+    parser.add_argument("--count-only", action="store_true")
     asyncio.run(serve(parser.parse_args()))
 
 

@@ -1,0 +1,20 @@
+// The send log: one line per recipient tried, appended to mail.log in the
+// data folder, so that the user can see afterwards who got the mail and
+// why someone did not. Lines are UTF-8: time, address, then "已传送"
+// (accepted) or the reason it was not.
+#pragma once
+
+#include <string>
+#include <utility>
+
+class MailLog {
+ public:
+  // An empty path keeps no log.
+  explicit MailLog(std::string path) : path_(std::move(path)) {}
+
+  // Address and reason in narrow text; an empty reason means accepted.
+  void record(const std::string& address, const std::string& reason = std::string()) const;
+
+ private:
+  std::string path_;
+};

@@ -1,0 +1,310 @@
+#include "mailing/mail_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "mailing/mail_log.h"
+#include "platform/mail_address.h"
+#include "platform/mail_message.h"
+#include "platform/mail_retry.h"
+#include "platform/mx_resolver.h"
+#include "platform/smtp_client.h"
+#include "platform/text.h"
+
+using platform::MailMessage;
+using platform::MailStatus;
+using platform::SmtpClient;
+
+namespace {
+
+std::string zh(const char* utf8) { return platform::utf8ToNarrow(utf8); }
+
+std::string trimmed(const std::string& text) {
+  const char* space = " \t\r\n";
+  std::size_t first = text.find_first_not_of(space);
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+bool hasAt(const std::string& text) { return text.find('@') != std::string::npos; }
+
+// The e-mail of a recipient row "person <email>": what the last angle
+// brackets hold, or the whole text when there are none.
+std::string rowEmail(const std::string& address) {
+  std::size_t open = address.rfind('<');
+  std::size_t close = address.rfind('>');
+  if (open == std::string::npos || close == std::string::npos || close < open) {
+    return trimmed(address);
+  }
+  return trimmed(address.substr(open + 1, close - open - 1));
+}
+
+std::string countMessage(int sent) {
+  return zh("电邮已成功传送给 ") + std::to_string(sent) + zh("人.");
+}
+
+// The closing message of a many-recipient run: how many were sent and,
+// when some were given up, how many and where to read why.
+std::string summary(const MailRunResult& result) {
+  std::string text = countMessage(result.sent);
+  if (result.skipped > 0) {
+    text += "\n" + zh("未能传送给 ") + std::to_string(result.skipped) + zh("人, 原因记录在 mail.log.");
+  }
+  if (result.stopped) text += "\n" + zh("已停止传送.");
+  return text;
+}
+
+class Run {
+ public:
+  Run(const MailJob& job, MailRunEvents& events) : job_(job), events_(events), log_(job.logPath) {}
+
+  MailRunResult execute() {
+    if (!buildMessage().ok()) {
+      events_.tell(zh("寄件者电邮不正确: ") + job_.sender);
+      return result_;
+    }
+    if (trimmed(job_.server).empty()) {
+      job_.many ? directToMany() : directToOne();
+    } else {
+      job_.many ? serverToMany() : serverToOne();
+    }
+    return result_;
+  }
+
+  const MailRunResult& result() const { return result_; }
+
+ private:
+  // The parts every copy shares: format, attachments, sender, subject.
+  MailStatus buildMessage() {
+    message_.setHtml(job_.html);
+    message_.setAttachments(job_.attachments);
+    message_.setSubject(job_.subject);
+    return message_.setSender(job_.sender);
+  }
+
+  void setBody(const std::string& name) {
+    message_.setBody(job_.greetingHead + name + job_.greetingTail, job_.body);
+  }
+
+  // The same recipient's copy for a row.
+  MailStatus prepareRow(const MailRecipient& row) {
+    setBody(row.name);
+    return message_.setRecipient(row.name, rowEmail(row.address));
+  }
+
+  // Waits in short steps so that a stop is noticed during a long pause.
+  void pause(int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end && !events_.stopRequested()) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(50)));
+    }
+  }
+
+  void configureServer(SmtpClient& client) {
+    client.setServer(job_.server, job_.port);
+    client.setAccount(job_.user, job_.password);
+    client.setAcceptedCertificate(job_.acceptedCertificate);
+  }
+
+  // "无法连线." and, when the server's certificate was the reason, which
+  // certificate and how to accept it.
+  void tellCannotConnect(const SmtpClient& client) {
+    std::string text = zh("无法连线.");
+    result_.untrustedCertificate = client.untrustedCertificate();
+    if (!result_.untrustedCertificate.empty()) {
+      text += "\n" + zh("伺服器的证书无法验证 (SHA-256: ") + result_.untrustedCertificate +
+              zh("). 如信任此伺服器, 请在伺服器设定中选 \"接受此证书\".");
+    }
+    events_.tell(text);
+  }
+
+  void serverToOne() {
+    SmtpClient client;
+    configureServer(client);
+    MailStatus status = platform::connectWithAttempts(client);
+    if (!status.ok()) {
+      log_.record(job_.recipientLine, status.message());
+      return tellCannotConnect(client);
+    }
+    setBody(job_.attention);
+    status = message_.setRecipients(job_.recipientLine);
+    if (status.ok()) status = client.send(message_);
+    log_.record(job_.recipientLine, status.message());
+    if (!status.ok()) return events_.tell(zh("无法传送."));
+    client.disconnect();
+    result_.sent = 1;
+    result_.ok = true;
+    events_.tell(zh("电邮已成功传送给 ") + message_.recipientList());
+  }
+
+  // Sends one row's copy, retrying once after a reconnection. False only
+  // when the server cannot be reached again, which ends the run.
+  enum class RowOutcome { Sent, Skipped, Unreachable };
+  RowOutcome sendRowThroughServer(SmtpClient& client, const MailRecipient& row) {
+    MailStatus status = prepareRow(row);
+    if (!status.ok()) return skip(row, status);
+    // A refused earlier row leaves the session closed: open it again at once.
+    if (!client.connected() && !client.connect(platform::kConnectTimeoutMs).ok() &&
+        !reconnect(client, row)) {
+      return RowOutcome::Unreachable;
+    }
+    status = client.send(message_);
+    if (status.ok()) return RowOutcome::Sent;
+    if (!reconnect(client, row)) return RowOutcome::Unreachable;
+    status = client.send(message_);
+    if (status.ok()) return RowOutcome::Sent;
+    return skip(row, status);
+  }
+
+  bool reconnect(SmtpClient& client, const MailRecipient& row) {
+    MailStatus status = platform::reconnectAfterFailure(
+        client, [this](int milliseconds) { pause(milliseconds); }, platform::kReconnectAttempts,
+        job_.reconnectWaitMs);
+    if (!status.ok()) log_.record(row.address, status.message());
+    return status.ok();
+  }
+
+  RowOutcome skip(const MailRecipient& row, const MailStatus& status) {
+    log_.record(row.address, status.message());
+    ++result_.skipped;
+    return RowOutcome::Skipped;
+  }
+
+  void sent(int index, const MailRecipient& row) {
+    log_.record(row.address);
+    ++result_.sent;
+    events_.rowSent(index);
+  }
+
+  void serverToMany() {
+    SmtpClient client;
+    configureServer(client);
+    MailStatus status = platform::connectWithAttempts(client);
+    if (!status.ok()) {
+      log_.record(job_.server, status.message());
+      tellCannotConnect(client);
+      return events_.tell(countMessage(0));
+    }
+    const int total = static_cast<int>(job_.rows.size());
+    for (int index = 0; index < total; ++index) {
+      if (events_.stopRequested()) {
+        result_.stopped = true;
+        break;
+      }
+      events_.progress(index, total);
+      const MailRecipient& row = job_.rows[index];
+      if (!hasAt(row.address)) continue;
+      RowOutcome outcome = sendRowThroughServer(client, row);
+      if (outcome == RowOutcome::Unreachable) {
+        events_.tell(zh("无法连线."));
+        events_.tell(countMessage(result_.sent));
+        return;
+      }
+      if (outcome == RowOutcome::Sent) {
+        sent(index, row);
+        if (job_.pauseMs > 0) pause(job_.pauseMs);
+      }
+    }
+    client.disconnect();
+    result_.ok = result_.skipped == 0 && !result_.stopped;
+    events_.tell(summary(result_));
+  }
+
+  // Tries the exchangers in preference order until one accepts the copy.
+  MailStatus deliver(const platform::MxAnswer& answer) {
+    MailStatus status = MailStatus::failure("no mail exchanger");
+    for (const platform::MailExchanger& exchanger : answer.exchangers) {
+      SmtpClient client;
+      client.setServer(exchanger.host, job_.directPort);
+      status = client.connect(platform::kConnectTimeoutMs);
+      if (status.ok()) status = client.send(message_);
+      if (status.ok()) return status;
+    }
+    return status;
+  }
+
+  bool useDnsServer() {
+    MailStatus status = resolver_.setServer(job_.dns);
+    if (!status.ok()) events_.tell(zh("DNS伺服器设定错误: ") + job_.dns + "\n" + status.message());
+    return status.ok();
+  }
+
+  void directToOne() {
+    if (!useDnsServer()) return;
+    const std::string domain = platform::mailDomain(job_.recipientLine);
+    platform::MxAnswer answer = resolver_.lookup(domain);
+    if (!answer.found()) {
+      log_.record(job_.recipientLine, answer.message);
+      return events_.tell(zh("找不到 ") + domain + zh(" 的IP."));
+    }
+    setBody(job_.attention);
+    MailStatus status = message_.setRecipients(job_.recipientLine);
+    if (status.ok()) status = deliver(answer);
+    log_.record(job_.recipientLine, status.message());
+    if (!status.ok()) return events_.tell(zh("无法传送给 ") + job_.recipientLine);
+    result_.sent = 1;
+    result_.ok = true;
+    events_.tell(zh("电邮已成功传送给 ") + message_.recipientList());
+  }
+
+  void directToMany() {
+    if (!useDnsServer()) return;
+    const int total = static_cast<int>(job_.rows.size());
+    for (int index = 0; index < total; ++index) {
+      if (events_.stopRequested()) {
+        result_.stopped = true;
+        break;
+      }
+      events_.progress(index, total);
+      const MailRecipient& row = job_.rows[index];
+      if (!hasAt(row.address)) continue;
+      MailStatus status = prepareRow(row);
+      if (!status.ok()) {
+        skip(row, status);
+        continue;
+      }
+      const std::string domain = platform::mailDomain(row.address);
+      platform::MxAnswer answer = resolver_.lookup(domain);
+      if (!answer.found()) {
+        skip(row, MailStatus::failure(answer.message));
+        events_.tell(zh("找不到 ") + domain + zh(" 的IP."));
+        continue;
+      }
+      status = deliver(answer);
+      if (status.ok()) {
+        sent(index, row);
+      } else {
+        skip(row, status);
+      }
+    }
+    result_.ok = result_.skipped == 0 && !result_.stopped;
+    events_.tell(summary(result_));
+  }
+
+  MailJob job_;
+  MailRunEvents& events_;
+  MailLog log_;
+  MailMessage message_;
+  platform::MxResolver resolver_;
+  MailRunResult result_;
+};
+
+}  // namespace
+
+MailRunResult runMail(const MailJob& job, MailRunEvents& events) {
+  Run run(job, events);
+  try {
+    return run.execute();
+  } catch (const std::exception&) {
+    // Whatever went wrong, the user learns that it failed and how many got
+    // the mail; the rows already sent stay blanked.
+    events.tell(zh("无法传送."));
+    events.tell(countMessage(run.result().sent));
+    MailRunResult result = run.result();
+    result.ok = false;
+    return result;
+  }
+}

@@ -1,0 +1,27 @@
+// The single MailSetup row that keeps the e-mail window's server settings
+// and last message, and the conversions between its fields and the
+// window's texts.
+#pragma once
+
+#include <QStringList>
+
+#include "store/records.h"
+
+class vortlDatabase;
+
+// The first row of a plain select; false when the table is empty.
+bool readMailSetup(vortlDatabase& database, MailSetup& setup);
+// Overwrites the row, or inserts it when there is none. False when the
+// database refused.
+bool writeMailSetup(vortlDatabase& database, const MailSetup& setup);
+
+// The port and the pause live in 16-bit fields read as unsigned, so that
+// every port from 1 to 65535 keeps its value.
+int storedNumber(int2 value);
+int2 storableNumber(int value);
+// A whole decimal number, blanks around it allowed.
+bool parseNumber(const QString& text, int& number);
+
+// The attachment text: one path per line, each line ended by CR LF.
+QStringList splitAttachmentLines(const QString& text);
+QString joinAttachmentLines(const QStringList& paths);
