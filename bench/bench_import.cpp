@@ -2,6 +2,8 @@
 // 100,000 already, against inserting the same 10,000 customers through the
 // object store in one transaction. Both run on fresh copies of the same
 // database file, three times; the best time of each counts.
+// Also reading a full .xls sheet (65,536 rows of customer fields): opening
+// it and reading every cell, against the same rows from .xlsx.
 #include <QFile>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,7 @@ namespace {
 constexpr int kExisting = 100000;
 constexpr int kImported = 10000;
 constexpr int kRounds = 3;
+constexpr int kReadRows = 65536;
 
 using Clock = std::chrono::steady_clock;
 
@@ -74,12 +77,12 @@ bool makeDatabase(const std::string& path) {
   return ok;
 }
 
-void makeImportFile(const std::string& path) {
+void makeImportFile(const std::string& path, int customers = kImported) {
   TVortlExcel excel{std::string()};
   const std::vector<std::string>& titles = customerFileTitles();
   for (size_t column = 0; column < titles.size(); ++column)
     excel.setCell(static_cast<int>(column) + 1, 1, titles[column]);
-  for (int n = 1; n <= kImported; ++n) {
+  for (int n = 1; n <= customers; ++n) {
     const std::vector<std::string> fields = importedFields(n);
     for (size_t column = 0; column < fields.size(); ++column)
       excel.setCell(static_cast<int>(column) + 1, n + 1, fields[column]);
@@ -128,6 +131,29 @@ double timeImport(const std::string& path, const std::string& file) {
   return seconds;
 }
 
+struct ReadTimes {
+  double open = 1e9, cells = 1e9;
+};
+
+// Opening the file, then reading every cell of its rows, best of three.
+ReadTimes timeRead(const std::string& file) {
+  ReadTimes best;
+  for (int round = 1; round <= kRounds; ++round) {
+    const Clock::time_point start = Clock::now();
+    TVortlExcel excel(file);
+    const double open = secondsSince(start);
+    const Clock::time_point cellsStart = Clock::now();
+    size_t characters = 0;
+    for (int row = 1; row <= kReadRows; ++row)
+      for (int column = 1; column <= 11; ++column) characters += excel.getCell(column, row).size();
+    const double cells = secondsSince(cellsStart);
+    if (characters == 0) std::printf("read nothing from %s\n", file.c_str());
+    best.open = std::min(best.open, open);
+    best.cells = std::min(best.cells, cells);
+  }
+  return best;
+}
+
 }  // namespace
 
 int main() {
@@ -155,6 +181,20 @@ int main() {
   }
   std::printf("best: object store inserts %.3f s, .xlsx import %.3f s (goal: under 2 s)\n",
               baseline, import);
-  std::printf("worst ratio: %.2f\n", import / baseline);
+  const double importRatio = import / baseline;
+  std::printf("import ratio: %.2f\n", importRatio);
+
+  std::printf("writing %d rows as .xls and .xlsx...\n", kReadRows);
+  const std::string xls = folder.file("read.xls");
+  const std::string xlsx = folder.file("read.xlsx");
+  makeImportFile(xls, kReadRows - 1);
+  makeImportFile(xlsx, kReadRows - 1);
+  const ReadTimes xlsTimes = timeRead(xls);
+  const ReadTimes xlsxTimes = timeRead(xlsx);
+  std::printf(".xls read: open %.3f s, every cell %.3f s\n", xlsTimes.open, xlsTimes.cells);
+  std::printf(".xlsx read: open %.3f s, every cell %.3f s\n", xlsxTimes.open, xlsxTimes.cells);
+  const double readRatio = (xlsTimes.open + xlsTimes.cells) / (xlsxTimes.open + xlsxTimes.cells);
+  std::printf(".xls read against .xlsx read: %.2f\n", readRatio);
+  std::printf("worst ratio: %.2f\n", std::max(importRatio, readRatio));
   return 0;
 }

@@ -17,7 +17,7 @@ packages=(
   # scanning (SANE is loaded at run time)
   libsane-dev libsane1
   # spreadsheets
-  libfreexl-dev libxlsxwriter-dev libgsf-1-dev libminizip-dev libexpat1-dev
+  libxlsxwriter-dev libgsf-1-dev libminizip-dev libexpat1-dev
   # Song/Ming-style CJK fonts
   fonts-arphic-uming fonts-wqy-zenhei
   # print queues: libcups to ask a queue before and after printing

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -41,6 +42,12 @@ std::string dateText(double serial, Cell::Kind kind) {
     std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hour, minute, second);
     return buffer;
   }
+  if (kind == Cell::Kind::Duration) {
+    const long long magnitude = seconds < 0 ? -seconds : seconds;
+    std::snprintf(buffer, sizeof buffer, "%s%02lld:%02lld:%02lld", seconds < 0 ? "-" : "",
+                  magnitude / 3600, magnitude / 60 % 60, magnitude % 60);
+    return buffer;
+  }
   QDate date;
   if (days == 60) {
     std::snprintf(buffer, sizeof buffer, "1900-02-29");
@@ -78,7 +85,8 @@ Cell::Kind dateKindOfBuiltinFormat(int id) {
       (id >= 50 && id <= 54) || (id >= 57 && id <= 58))
     return Cell::Kind::Date;
   if (id == 22) return Cell::Kind::DateTime;
-  if ((id >= 18 && id <= 21) || (id >= 32 && id <= 33) || (id >= 45 && id <= 47) ||
+  if (id == 46) return Cell::Kind::Duration;  // [h]:mm:ss
+  if ((id >= 18 && id <= 21) || (id >= 32 && id <= 33) || id == 45 || id == 47 ||
       (id >= 55 && id <= 56))
     return Cell::Kind::Time;
   return Cell::Kind::Number;
@@ -87,25 +95,34 @@ Cell::Kind dateKindOfBuiltinFormat(int id) {
 Cell::Kind dateKindOfFormatCode(const std::string& code) {
   // Only the first section counts; quoted text, escaped characters and
   // bracketed colours or locales are not format letters.
-  if (QString::fromStdString(code).trimmed().compare("General", Qt::CaseInsensitive) == 0)
-    return Cell::Kind::Number;
-  bool hasDate = false, hasTime = false;
-  bool quoted = false, bracket = false;
+  const QString trimmed = QString::fromStdString(code).trimmed();
+  if (trimmed.compare("General", Qt::CaseInsensitive) == 0) return Cell::Kind::Number;
+  if (trimmed.compare("\"TRUE\";\"TRUE\";\"FALSE\"", Qt::CaseInsensitive) == 0)
+    return Cell::Kind::Boolean;
+  bool hasDate = false, hasTime = false, elapsed = false;
+  bool quoted = false;
   for (size_t i = 0; i < code.size(); ++i) {
     const char c = code[i];
     if (quoted) {
       if (c == '"') quoted = false;
       continue;
     }
-    if (bracket) {
-      // [h], [mm] and [ss] are elapsed times
-      if (c == 'h' || c == 'H' || c == 's' || c == 'S') hasTime = true;
-      if (c == ']') bracket = false;
+    if (c == '[') {
+      // [h], [mm] and [ss] are elapsed times; [Red], [$-409] and the like
+      // are no format letters.
+      const size_t end = code.find(']', i);
+      if (end == std::string::npos) break;
+      const std::string inside = code.substr(i + 1, end - i - 1);
+      const char letter = inside.empty() ? 0 : static_cast<char>(std::tolower(static_cast<unsigned char>(inside[0])));
+      if ((letter == 'h' || letter == 'm' || letter == 's') &&
+          inside.find_first_not_of(std::string{letter, static_cast<char>(std::toupper(letter))}) ==
+              std::string::npos)
+        hasTime = elapsed = true;
+      i = end;
       continue;
     }
     switch (c) {
       case '"': quoted = true; break;
-      case '[': bracket = true; break;
       case '\\':
       case '_':
       case '*': ++i; break;
@@ -119,10 +136,22 @@ Cell::Kind dateKindOfFormatCode(const std::string& code) {
       default: break;
     }
   }
+  if (elapsed && !hasDate) return Cell::Kind::Duration;
   if (hasDate && hasTime) return Cell::Kind::DateTime;
   if (hasDate) return Cell::Kind::Date;
   if (hasTime) return Cell::Kind::Time;
   return Cell::Kind::Number;
+}
+
+Cell numberCell(double number, Cell::Kind kind, bool date1904) {
+  Cell cell;
+  cell.kind = kind;
+  cell.number = number;
+  if (kind == Cell::Kind::Boolean) cell.number = number != 0 ? 1 : 0;
+  // Times of day and durations count no days, so they stay as they are.
+  if (date1904 && (kind == Cell::Kind::Date || kind == Cell::Kind::DateTime))
+    cell.number = serialFrom1904(number);
+  return cell;
 }
 
 }  // namespace exchange

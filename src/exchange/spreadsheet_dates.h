@@ -18,17 +18,22 @@ double serialFromDateTime(int year, int month, int day, int hour = 0, int minute
 double serialFrom1904(double serial);
 
 // "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" or "hh:mm:ss" of a 1900-system serial,
-// rounded to the second.
+// rounded to the second; for a duration "hh:mm:ss" with all its hours.
 std::string dateText(double serial, Cell::Kind kind);
 
 // Parses the three forms above back into a serial; false when the text is
 // none of them.
 bool serialFromText(const std::string& text, double& serial);
 
-// Whether a number format shows a date, a date and time, a time, or none of
-// these (Cell::Kind::Number). Built-in formats go by their number, custom
-// ones by their code.
+// Whether a number format shows a date, a date and time, a time, an
+// elapsed time, a boolean ("TRUE";"TRUE";"FALSE", as LibreOffice formats
+// a formula's truth value) or a plain number (Cell::Kind::Number).
+// Built-in formats go by their number, custom ones by their code.
 Cell::Kind dateKindOfBuiltinFormat(int id);
 Cell::Kind dateKindOfFormatCode(const std::string& code);
+
+// A number cell of the kind its format shows; dates of a 1904-system
+// workbook moved to the 1900 system.
+Cell numberCell(double number, Cell::Kind kind, bool date1904);
 
 }  // namespace exchange

@@ -139,7 +139,8 @@ std::string cellText(const Cell& cell) {
     case Cell::Kind::Boolean: return cell.number != 0 ? "TRUE" : "FALSE";
     case Cell::Kind::Date:
     case Cell::Kind::DateTime:
-    case Cell::Kind::Time: return dateText(cell.number, cell.kind);
+    case Cell::Kind::Time:
+    case Cell::Kind::Duration: return dateText(cell.number, cell.kind);
   }
   return std::string();
 }

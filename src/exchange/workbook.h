@@ -10,11 +10,13 @@
 namespace exchange {
 
 struct Cell {
-  enum class Kind { Empty, Text, Number, Boolean, Date, DateTime, Time };
+  // Duration: an elapsed time ([h]:mm:ss), which may pass 24 hours.
+  enum class Kind { Empty, Text, Number, Boolean, Date, DateTime, Time, Duration };
   Kind kind = Kind::Empty;
   std::string text;     // Text: UTF-8
   double number = 0;    // Number, Boolean (0 or 1); dates and times as a
-                        // serial day number of the 1900 date system
+                        // serial day number of the 1900 date system;
+                        // durations in days
 };
 
 // Rows and columns count from 1. The largest sheet a .xlsx file can hold;
@@ -73,7 +75,8 @@ std::vector<std::string> sheetNames(const Workbook& book);
 
 // The text of a cell: strings as they are, whole numbers without a decimal
 // point, other numbers in their shortest exact form, TRUE or FALSE, dates
-// as yyyy-mm-dd, date-times as yyyy-mm-dd hh:mm:ss, times as hh:mm:ss.
+// as yyyy-mm-dd, date-times as yyyy-mm-dd hh:mm:ss, times as hh:mm:ss,
+// durations as hh:mm:ss with all their hours (36:00:00).
 std::string cellText(const Cell& cell);
 
 }  // namespace exchange

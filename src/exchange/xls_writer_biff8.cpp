@@ -2,11 +2,9 @@
 
 #include <QString>
 #include <cstring>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-utils.h>
 #include <unordered_map>
+
+#include "exchange/xls_container.h"
 
 namespace exchange {
 
@@ -23,9 +21,11 @@ constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kCodepage = 0x0042, kWindow1 = 
                    kExtSst = 0x00FF, kDimensions = 0x0200, kWindow2 = 0x023E,
                    kLabelSst = 0x00FD, kNumber = 0x0203, kBoolErr = 0x0205;
 
-// Cell formats: 15 is the default cell format; 16 to 18 show dates,
-// date-times and times through the custom number formats 164 to 166.
-constexpr uint16_t kGeneralXf = 15, kDateXf = 16, kDateTimeXf = 17, kTimeXf = 18;
+// Cell formats: 15 is the default cell format; 16 to 19 show dates,
+// date-times, times and durations through the custom number formats 164
+// to 167.
+constexpr uint16_t kGeneralXf = 15, kDateXf = 16, kDateTimeXf = 17, kTimeXf = 18,
+                   kDurationXf = 19;
 
 class Bytes {
  public:
@@ -105,7 +105,8 @@ void writeFonts(Stream& s) {
 
 void writeFormats(Stream& s) {
   const std::pair<uint16_t, std::u16string> formats[] = {
-      {164, u"yyyy\\-mm\\-dd"}, {165, u"yyyy\\-mm\\-dd\\ hh:mm:ss"}, {166, u"hh:mm:ss"}};
+      {164, u"yyyy\\-mm\\-dd"}, {165, u"yyyy\\-mm\\-dd\\ hh:mm:ss"}, {166, u"hh:mm:ss"},
+      {167, u"[h]:mm:ss"}};
   for (const auto& [index, code] : formats) {
     Bytes b;
     b.u16(index);
@@ -138,6 +139,7 @@ void writeXfs(Stream& s) {
   writeXf(s, 164, false, 0x04);  // 16: date
   writeXf(s, 165, false, 0x04);  // 17: date and time
   writeXf(s, 166, false, 0x04);  // 18: time
+  writeXf(s, 167, false, 0x04);  // 19: duration
 }
 
 // The shared string table: one entry per distinct text.
@@ -282,6 +284,7 @@ void writeSheet(Stream& s, const Sheet& sheet, bool selected, StringTable& table
           b.u16(cell.kind == Cell::Kind::Date       ? kDateXf
                 : cell.kind == Cell::Kind::DateTime ? kDateTimeXf
                 : cell.kind == Cell::Kind::Time     ? kTimeXf
+                : cell.kind == Cell::Kind::Duration ? kDurationXf
                                                     : kGeneralXf);
           b.f64(cell.number);
           s.record(kNumber, b);
@@ -368,35 +371,7 @@ std::string biff8WorkbookStream(const Workbook& book) {
 
 bool writeXls(const std::string& path, const Workbook& book) {
   const std::string stream = biff8WorkbookStream(book);
-  if (stream.empty()) return false;
-  static const bool initialised = [] {
-    gsf_init();
-    return true;
-  }();
-  (void)initialised;
-
-  GError* error = nullptr;
-  GsfOutput* file = gsf_output_stdio_new(path.c_str(), &error);
-  if (!file) {
-    if (error) g_error_free(error);
-    return false;
-  }
-  GsfOutfile* container = gsf_outfile_msole_new(file);
-  bool ok = container != nullptr;
-  if (ok) {
-    GsfOutput* child = gsf_outfile_new_child(container, "Workbook", FALSE);
-    ok = child != nullptr &&
-         gsf_output_write(child, stream.size(), reinterpret_cast<const guint8*>(stream.data()));
-    if (child) {
-      ok = gsf_output_close(child) && ok;
-      g_object_unref(child);
-    }
-    ok = gsf_output_close(GSF_OUTPUT(container)) && ok;
-    g_object_unref(container);
-  }
-  if (!gsf_output_is_closed(file)) ok = gsf_output_close(file) && ok;
-  g_object_unref(file);
-  return ok;
+  return !stream.empty() && writeXlsContainer(path, stream);
 }
 
 }  // namespace exchange

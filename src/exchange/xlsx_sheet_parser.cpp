@@ -149,12 +149,10 @@ Cell makeCell(const std::string& type, int style, const std::string& value,
   } else if (!value.empty()) {
     double number = 0;
     if (parseNumber(value, number)) {
-      cell.number = number;
-      cell.kind = style >= 0 && style < static_cast<int>(context.styleKinds.size())
-                      ? context.styleKinds[style]
-                      : Cell::Kind::Number;
-      if (cell.kind != Cell::Kind::Number && context.date1904)
-        cell.number = serialFrom1904(cell.number);
+      const Cell::Kind kind = style >= 0 && style < static_cast<int>(context.styleKinds.size())
+                                  ? context.styleKinds[style]
+                                  : Cell::Kind::Number;
+      cell = numberCell(number, kind, context.date1904);
     } else {
       cell.kind = Cell::Kind::Text;
       cell.text = value;

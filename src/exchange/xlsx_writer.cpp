@@ -18,6 +18,8 @@ bool writeXlsx(const std::string& path, const Workbook& book) {
   format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
   lxw_format* time = workbook_add_format(workbook);
   format_set_num_format(time, "hh:mm:ss");
+  lxw_format* duration = workbook_add_format(workbook);
+  format_set_num_format(duration, "[h]:mm:ss");
 
   bool ok = true;
   const std::vector<std::string> names = sheetNames(book);
@@ -58,6 +60,9 @@ bool writeXlsx(const std::string& path, const Workbook& book) {
             break;
           case Cell::Kind::Time:
             result = worksheet_write_number(worksheet, r, c, cell.number, time);
+            break;
+          case Cell::Kind::Duration:
+            result = worksheet_write_number(worksheet, r, c, cell.number, duration);
             break;
         }
         ok = result == LXW_NO_ERROR;

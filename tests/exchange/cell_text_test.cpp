@@ -36,6 +36,9 @@ TEST(CellText, NumbersBooleansAndDates) {
       {number(45306.75, Cell::Kind::Date), "2024-01-15"},
       {number(45306.5, Cell::Kind::DateTime), "2024-01-15 12:00:00"},
       {number(0.75, Cell::Kind::Time), "18:00:00"},
+      {number(1.5, Cell::Kind::Duration), "36:00:00"},
+      {number(0.1, Cell::Kind::Duration), "02:24:00"},
+      {number(-0.5, Cell::Kind::Duration), "-12:00:00"},
       {number(59, Cell::Kind::Date), "1900-02-28"},
       {number(61, Cell::Kind::Date), "1900-03-01"},
       {Cell{Cell::Kind::Text, "0123", 0}, "0123"},
@@ -79,7 +82,13 @@ TEST(CellText, NumberFormatsThatShowDates) {
       {"yyyy\"\xE5\xB9\xB4\"m\"\xE6\x9C\x88\"d\"\xE6\x97\xA5\"", Cell::Kind::Date},
       {"m/d/yy h:mm", Cell::Kind::DateTime},
       {"h:mm", Cell::Kind::Time},
-      {"[h]:mm:ss", Cell::Kind::Time},
+      {"[h]:mm:ss", Cell::Kind::Duration},
+      {"[hh]:mm:ss", Cell::Kind::Duration},
+      {"[mm]:ss", Cell::Kind::Duration},
+      {"[White]hh:mm", Cell::Kind::Time},
+      {"[Magenta]0.00", Cell::Kind::Number},
+      {"[$-409]yyyy-mm-dd", Cell::Kind::Date},
+      {"\"TRUE\";\"TRUE\";\"FALSE\"", Cell::Kind::Boolean},
       {"mm:ss", Cell::Kind::Time},
   };
   for (const auto& c : cases)
@@ -88,6 +97,7 @@ TEST(CellText, NumberFormatsThatShowDates) {
   EXPECT_EQ(exchange::dateKindOfBuiltinFormat(14), Cell::Kind::Date);
   EXPECT_EQ(exchange::dateKindOfBuiltinFormat(22), Cell::Kind::DateTime);
   EXPECT_EQ(exchange::dateKindOfBuiltinFormat(21), Cell::Kind::Time);
+  EXPECT_EQ(exchange::dateKindOfBuiltinFormat(46), Cell::Kind::Duration);
 }
 
 TEST(Csv, ParsesQuotesCommasAndLineBreaks) {

@@ -428,3 +428,70 @@ TEST_F(CustomerExchange, ExportOfMoreCustomersThanAXlsHoldsSaysWhy) {
   ASSERT_TRUE(exchange::readWorkbookFile(dialogs.chosenFile.toStdString(), book));
   EXPECT_EQ(exchange::cellText(book.sheets[0].cell(1, 65536)), "客户");
 }
+
+// A LibreOffice .xls whose names, persons, telephones and e-mails are
+// formulas imports their results.
+TEST_F(CustomerExchange, ImportStoresFormulaResults) {
+  dialogs.chosenFile = QString::fromUtf8(BRISKO_TEST_DATA "/libreoffice_customers.xls");
+  runImport(1, 1);
+  EXPECT_EQ(dialogs.seen, QStringList{"3" + ui("资料已成功由") + dialogs.chosenFile + ui("输入.")});
+  const std::vector<Customer> added = customersFrom(8);
+  ASSERT_EQ(added.size(), 3u);
+  EXPECT_EQ(added[0].name, gb("宏图贸易有限公司"));
+  EXPECT_EQ(added[0].telephone, "12345678");
+  EXPECT_EQ(added[0].email, "hongtu@example.com");
+  EXPECT_EQ(added[1].name, gb("华南实业"));
+  EXPECT_EQ(added[1].person, gb("李小姐"));
+  EXPECT_EQ(added[1].telephone, "2345 6789");
+  EXPECT_EQ(added[1].email, "huanan@example.com");
+  EXPECT_EQ(added[2].name, gb("普通公司"));
+}
+
+// The program's own .xls export of customers with long call logs imports
+// back unchanged, field for field.
+TEST_F(CustomerExchange, LongRemarksSurviveAnXlsRoundTrip) {
+  std::vector<db_oid> rowIds;
+  std::vector<std::string> remarks;
+  for (int length : {13200, 20000, 32767}) {
+    std::string remark;
+    for (int day = 1; platform::toUi(remark).size() < length; ++day)
+      remark += gb("致电陈先生: 询问价格, 答应回覆; 另谈及保养合约 ") + std::to_string(day) + "\r\n";
+    remark = platform::fromUi(platform::toUi(remark).left(length));
+    remarks.push_back(remark);
+    Customer customer;
+    customer.id = 100 + length;
+    customer.name = gb("长备注公司");
+    customer.remark = remark;
+    customer.email = "long" + std::to_string(length) + "@example.com";
+    rowIds.push_back(database.insert(customer).getOid());
+  }
+  ASSERT_TRUE(database.commit());
+  const QString path = QString::fromStdString(folder.file("long.xls"));
+  ASSERT_EQ(writeCustomerFile(database, rowIds, path), 3);
+  {
+    // another program's reading of the same file
+    const QJsonObject book = dumpWithPython(path.toStdString());
+    EXPECT_EQ(dumpedCell(book, 1, 9, 2).toString(), platform::toUi(remarks[0]));
+  }
+  dbDatabase other;
+  TempFolder otherFolder;
+  ASSERT_TRUE(other.open("Brisko", otherFolder.file("Brisko.vtl")));
+  Category category;
+  category.name = "c";
+  const dbReference<Category> categoryRef = other.insert(category);
+  CustomerType type;
+  type.name = "t";
+  const dbReference<CustomerType> typeRef = other.insert(type);
+  ASSERT_TRUE(other.commit());
+  const ImportResult result = importCustomerFile(other, path, categoryRef, typeRef);
+  ASSERT_EQ(result.status, ImportResult::Status::Imported);
+  EXPECT_EQ(result.rowsRead, 3);
+  dbCursor<Customer> cursor(dbCursorViewOnly, &other);
+  ASSERT_EQ(cursor.select("order by id"), 3);
+  for (size_t i = 0; i < remarks.size(); ++i, cursor.next()) {
+    EXPECT_EQ(cursor->name, gb("长备注公司"));
+    EXPECT_EQ(cursor->remark, remarks[i]) << "remark " << i;
+    EXPECT_EQ(cursor->email, "long" + std::to_string(platform::toUi(remarks[i]).size()) + "@example.com");
+  }
+  other.commit();
+}
