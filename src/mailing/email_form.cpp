@@ -106,6 +106,7 @@ void TEmailForm::buildServerGroup() {
   newLabel(group, "密码:", 10, 54, 44);
   password = newEdit(group, "password", 54, 54, 150);
   password->setEchoMode(QLineEdit::Password);
+  password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
   newLabel(group, "传送停顿秒钟:", 214, 54, 100);
   delay = newEdit(group, "delay", 314, 54, 56);
   delay->setText(QStringLiteral("0"));
