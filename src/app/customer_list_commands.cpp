@@ -8,6 +8,7 @@
 
 #include "access/password_commands.h"
 #include "app/customer_list_form.h"
+#include "cheques/cheque_commands.h"
 #include "cheques/cheque_report_form.h"
 #include "customers/customer_commands.h"
 #include "customers/customer_rows.h"
@@ -55,7 +56,9 @@ void TCustomerListForm::envelopeActionExecute() {
   printEnvelopes(briskoDatabase(), selectedCustomers(*grid), this);
 }
 
-void TCustomerListForm::chequeActionExecute() {}
+void TCustomerListForm::chequeActionExecute() {
+  writeCheques(briskoDatabase(), selectedRowIds(*grid, idColumn), this);
+}
 
 void TCustomerListForm::receiptActionExecute() {}
 

@@ -43,6 +43,8 @@ RegisterTest::RegisterTest()
             answers.pop_front();
           }
           (yes ? form->yesButton : form->noButton)->click();
+        } else if (onOther) {
+          onOther(dialog);
         }
       }) {
   currentDecimals = -1;

@@ -1,4 +1,4 @@
-// Shared by the register tests: a fresh database in a temporary folder
+// Shared by the register and cheque tests: a fresh database in a temporary folder
 // with three layouts and 200 cheques spread over 90 days, every dialog
 // recorded and answered, and counts taken straight from the file with
 // SQLite, apart from the program's own query code.
@@ -62,6 +62,8 @@ class RegisterTest : public ::testing::Test {
   // recorded, questions answered from `answers` (none left: yes).
   std::deque<std::function<void(QDialog&)>> recordSteps;
   std::function<void(QDialog&)> onPreview;
+  // Any other window (the cheque windows, the calibration).
+  std::function<void(QDialog&)> onOther;
   std::deque<bool> answers;
   std::vector<QString> messages;
   std::vector<QString> questions;
