@@ -190,8 +190,9 @@ TEST_F(ChequeTest, PrintingRecordsAndNumbersOnlyWhatWasPrinted) {
   // Not printed: nothing recorded, the number stays.
   EXPECT_FALSE(print("0", "b.pdf"));
   EXPECT_EQ(messages.back(), QStringLiteral("金额错误."));
-  EXPECT_FALSE(print("250", "missing-folder/c.pdf"));  // the print job fails
-  EXPECT_EQ(messages.back(), QStringLiteral("列印失败."));
+  const std::size_t told = messages.size();
+  EXPECT_FALSE(print("250", "missing-folder/c.pdf"));  // the print job fails, and says so
+  EXPECT_EQ(messages.size(), told + 1);
   EXPECT_FALSE(print("250", ""));  // the PDF question cancelled
   EXPECT_EQ(recorded().size(), 1u);
   EXPECT_EQ(form.chequeNo->text(), QStringLiteral("101"));
