@@ -1,10 +1,8 @@
 #include "biff5_fixture.h"
 
 #include <cstring>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-utils.h>
+
+#include "exchange/xls_container.h"
 
 namespace {
 
@@ -95,17 +93,5 @@ bool writeBiff5Fixture(const std::string& path, const std::string& gbkA1,
   stream += sheet.bytes;
   stream.resize(std::max<size_t>(stream.size(), 4096), '\0');
 
-  gsf_init();
-  GsfOutput* file = gsf_output_stdio_new(path.c_str(), nullptr);
-  if (!file) return false;
-  GsfOutfile* container = gsf_outfile_msole_new(file);
-  GsfOutput* child = gsf_outfile_new_child(container, "Book", FALSE);
-  bool ok = gsf_output_write(child, stream.size(), reinterpret_cast<const guint8*>(stream.data()));
-  ok = gsf_output_close(child) && ok;
-  g_object_unref(child);
-  ok = gsf_output_close(GSF_OUTPUT(container)) && ok;
-  g_object_unref(container);
-  if (!gsf_output_is_closed(file)) gsf_output_close(file);
-  g_object_unref(file);
-  return ok;
+  return exchange::writeXlsContainer(path, stream, "Book");
 }

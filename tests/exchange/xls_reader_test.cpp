@@ -61,9 +61,9 @@ std::string sheetText(const Workbook& book, int sheet, int column, int row) {
 
 }  // namespace
 
-// Every sheet of every LibreOffice file, cell for cell against the CSV
-// LibreOffice made of the same file.
-TEST(XlsReader, ReadsLibreOfficeFilesAsLibreOfficeDoes) {
+// Every sheet of every LibreOffice file, and of a file the program wrote,
+// cell for cell against the CSV LibreOffice made of the same file.
+TEST(XlsReader, ReadsFilesAsLibreOfficeDoes) {
   const struct {
     const char* file;
     std::vector<const char*> sheets;
@@ -72,6 +72,7 @@ TEST(XlsReader, ReadsLibreOfficeFilesAsLibreOfficeDoes) {
       {"libreoffice_1904", {"1904"}},
       {"libreoffice_long_texts", {"长文字"}},
       {"libreoffice_customers", {"Sheet1"}},
+      {"program_export", {"客户", "其他"}},
   };
   for (const auto& fixtureFile : fixtures) {
     SCOPED_TRACE(fixtureFile.file);
@@ -101,6 +102,41 @@ TEST(XlsReader, ReadsLibreOfficeFilesAsLibreOfficeDoes) {
   ASSERT_TRUE(exchange::readXls(fixture("libreoffice_long_texts.xls"), book));
   EXPECT_EQ(QString::fromStdString(sheetText(book, 0, 2, 1)).size(), 13200);
   EXPECT_EQ(QString::fromStdString(sheetText(book, 0, 2, 2)).size(), 20000);
+}
+
+// Writes the program's own fixture, program_export.xls, when
+// BRISKO_WRITE_FIXTURES is set; make_libreoffice_fixtures.py then adds
+// LibreOffice's CSV of it.
+TEST(XlsReader, WritesTheProgramFixture) {
+  if (qEnvironmentVariableIsEmpty("BRISKO_WRITE_FIXTURES")) GTEST_SKIP();
+  Workbook book;
+  book.sheets = {Sheet("客户"), Sheet("其他")};
+  auto text = [](const std::string& utf8) { return Cell{Cell::Kind::Text, utf8, 0}; };
+  const char* titles[] = {"公司名称", "地址一", "地址二", "地址三", "联络人", "电话",
+                          "手提",     "传真",   "备注",   "电邮",   "网址"};
+  for (int column = 1; column <= 11; ++column) book.sheets[0].setCell(column, 1, text(titles[column - 1]));
+  std::string log;
+  for (int day = 1; QString::fromStdString(log).size() < 13200; ++day)
+    log += "2024年" + std::to_string(day % 12 + 1) + "月 致电陈先生: 询问价格及交货日期, 答应回覆。\n";
+  log = QString::fromStdString(log).left(13200).toStdString();
+  const std::vector<std::vector<std::string>> customers = {
+      {"宏图贸易有限公司", "天河路 1 号", "", "", "陈大文", "12345678", "", "", log, "chan@example.com"},
+      {"𨋢 升降机公司", "", "", "", "", "020-38881234", "", "", "_x000D_ 不是换行", ""},
+      {"Latin Ltd", "1 Road", "", "", "Mr Lee", "", "", "", "short", "lee@example.com", "www.example.com"},
+  };
+  for (size_t row = 0; row < customers.size(); ++row)
+    for (size_t column = 0; column < customers[row].size(); ++column)
+      if (!customers[row][column].empty())
+        book.sheets[0].setCell(int(column) + 1, int(row) + 2, text(customers[row][column]));
+  Sheet& other = book.sheets[1];
+  other.setCell(1, 1, {Cell::Kind::Number, "", 12345678});
+  other.setCell(2, 1, {Cell::Kind::Number, "", -3.25});
+  other.setCell(3, 1, {Cell::Kind::Number, "", 0.1});
+  other.setCell(1, 2, {Cell::Kind::Date, "", 45306});
+  other.setCell(2, 2, {Cell::Kind::DateTime, "", 45108.5});
+  other.setCell(3, 2, {Cell::Kind::Time, "", 0.75});
+  other.setCell(4, 2, {Cell::Kind::Duration, "", 1.5});
+  ASSERT_TRUE(exchange::writeWorkbookFile(fixture("program_export.xls"), book));
 }
 
 // The kinds behind the texts: a formula's number stays a number, its text

@@ -9,7 +9,11 @@ Run once, by hand, when a fixture changes (needs libreoffice-calc-nogui):
 For every workbook below it writes a flat ODF file (in a temporary folder),
 converts it to NAME.xls with LibreOffice, and converts that .xls back to one
 CSV per sheet, NAME-SHEET.csv (UTF-8, cells as shown). The .xls and .csv
-files are committed; the tests read them without LibreOffice. Cell formats
+files are committed; the tests read them without LibreOffice.
+
+The program's own .xls files, program_*.xls (written by the test
+XlsReader.WritesTheProgramFixture when BRISKO_WRITE_FIXTURES=1), get their
+CSV the same way. Cell formats
 are chosen so that what LibreOffice shows is the text the program gives a
 cell (yyyy-mm-dd dates, hh:mm:ss times, plain numbers).
 """
@@ -195,22 +199,26 @@ def convert(source, target_folder, options, profile):
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
 
 
-def make(name, sheets, settings, work, profile):
-    source = os.path.join(work, name + ".fods")
-    with open(source, "w", encoding="utf-8") as out:
-        out.write(document(sheets, settings))
-    convert(source, work, "xls", profile)
-    xls = os.path.join(work, name + ".xls")
+def csv_of(xls, name, work, profile):
     for old in glob.glob(os.path.join(HERE, name + "-*.csv")):
         os.remove(old)
-    shutil.copy(xls, os.path.join(HERE, name + ".xls"))
     csv_folder = os.path.join(work, name + "-csv")
     os.mkdir(csv_folder)
     convert(xls, csv_folder,
             "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1", profile)
     for csv in glob.glob(os.path.join(csv_folder, "*.csv")):
         shutil.copy(csv, HERE)
-    print("made", name + ".xls", "and", len(glob.glob(os.path.join(csv_folder, "*.csv"))), "CSV")
+    return len(glob.glob(os.path.join(csv_folder, "*.csv")))
+
+
+def make(name, sheets, settings, work, profile):
+    source = os.path.join(work, name + ".fods")
+    with open(source, "w", encoding="utf-8") as out:
+        out.write(document(sheets, settings))
+    convert(source, work, "xls", profile)
+    xls = os.path.join(work, name + ".xls")
+    shutil.copy(xls, os.path.join(HERE, name + ".xls"))
+    print("made", name + ".xls", "and", csv_of(xls, name, work, profile), "CSV")
 
 
 def main():
@@ -224,6 +232,9 @@ def main():
         make("libreoffice_1904", sheets, settings, work, profile)
         make("libreoffice_long_texts", long_texts_book(), "", work, profile)
         make("libreoffice_customers", customers_book(), "", work, profile)
+        for xls in sorted(glob.glob(os.path.join(HERE, "program_*.xls"))):
+            name = os.path.splitext(os.path.basename(xls))[0]
+            print("read", name + ".xls", "into", csv_of(xls, name, work, profile), "CSV")
     finally:
         shutil.rmtree(work)
 
