@@ -2,11 +2,13 @@
 // windows belong to other parts of the program are filled in there.
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 
 #include "access/password_commands.h"
+#include "backup/backup_form.h"
 #include "app/customer_list_form.h"
 #include "cheques/cheque_commands.h"
 #include "cheques/cheque_report_form.h"
@@ -50,7 +52,13 @@ void TCustomerListForm::cardActionExecute() {
   showCustomerCard(briskoDatabase(), selectedCustomers(*grid), this);
 }
 
-void TCustomerListForm::backupActionExecute() {}
+void TCustomerListForm::backupActionExecute() {
+  TBackupForm form(briskoDatabase(), this);
+  form.execute();
+  // A restore closed and replaced the database: the process ends at once,
+  // without the exit sequence.
+  if (form.restoreEnded()) QCoreApplication::exit(0);
+}
 
 void TCustomerListForm::envelopeActionExecute() {
   printEnvelopes(briskoDatabase(), selectedCustomers(*grid), this);

@@ -4,11 +4,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QMetaObject>
 #include <QStatusTipEvent>
 
 #include "access/password_commands.h"
+#include "backup/backup_form.h"
 #include "app/customer_list_form.h"
 #include "ui/standard_dialogs.h"
 #include "platform/string_grid.h"
@@ -76,8 +78,12 @@ void TCustomerListForm::FormShow() {
   state_ = State::Running;
 }
 
-// Start-up step 5: the daily automatic backup (filled in by the backup part).
-void TCustomerListForm::runDailyBackup() {}
+// Start-up step 5: the daily automatic backup, in a backup window that is
+// never shown.
+void TCustomerListForm::runDailyBackup() {
+  TBackupForm form(briskoDatabase(), this);
+  form.dailyBackup(QDate::currentDate());
+}
 
 // Start-up step 7: asks for the password when one is set (filled in by the
 // access part). False when the user gives up.
@@ -87,8 +93,11 @@ bool TCustomerListForm::runLogin() { return ::runLogin(briskoDatabase(), this); 
 // events part); shown only when there is at least one.
 void TCustomerListForm::showStartupReminders() {}
 
-// Exit step 3: the automatic backup at exit (filled in by the backup part).
-void TCustomerListForm::runExitBackup() {}
+// Exit step 3: the automatic backup at exit.
+void TCustomerListForm::runExitBackup() {
+  TBackupForm form(briskoDatabase(), this);
+  form.exitBackup();
+}
 
 bool TCustomerListForm::FormCloseQuery() {
   if (!databaseOpened_) return true;

@@ -52,6 +52,12 @@ bool ArchiveWriter::commit() {
   return true;
 }
 
+std::vector<std::string> ArchiveWriter::volumePaths() const {
+  std::vector<std::string> paths;
+  for (const Volume& volume : volumes_) paths.push_back(volume.temporary);
+  return paths;
+}
+
 void ArchiveWriter::abandon() {
   if (file_) std::fclose(file_);
   file_ = nullptr;

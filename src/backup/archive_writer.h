@@ -41,6 +41,10 @@ class ArchiveWriter {
   bool writeInt32(int32_t value);
   bool writeText(const std::string& text);  // length, then the bytes
 
+  // The files of the volumes written so far, first volume first, under
+  // the names they have until commit().
+  std::vector<std::string> volumePaths() const;
+
   // Bytes written into the current volume (or the stream).
   int64_t position() const { return position_; }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <istream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -98,6 +99,18 @@ class TBackupFile {
   // bytes do not depend on it.
   void setThreads(int threads) { threads_ = threads; }
 
+  // Stores the file at `path` (as the list expands it) under `name`, for
+  // a copy that stands in for a file elsewhere.
+  void setStoredName(const std::string& path, const std::string& name) { storedNames_[path] = name; }
+  void clearStoredNames() { storedNames_.clear(); }
+
+  // With Verify, Backup reads the written volumes back before they take
+  // their names: every block inflated and compared with the file's bytes.
+  // An archive that does not match fails with "Cannot write to archive",
+  // and the archive it would have replaced stays.
+  bool Verify() const { return verify_; }
+  void setVerify(bool verify) { verify_ = verify; }
+
   // Operations. Each returns false at once while another one runs.
   //
   // Backup: true when every file and the end mark were written. Each volume
@@ -163,6 +176,8 @@ class TBackupFile {
   bool restoreFullPath_ = false;
   bool saveFileID_ = false;
   int threads_ = 0;
+  bool verify_ = false;
+  std::map<std::string, std::string> storedNames_;
 
   std::atomic<bool> continue_{true};
   bool busy_ = false;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "backup/archive_format.h"
+#include "backup/archive_verifier.h"
 #include "backup/archive_writer.h"
 #include "backup/backup_file.h"
 #include "backup/block_pipeline.h"
@@ -25,17 +26,14 @@ class BackupRun {
   bool run(const std::vector<std::string>& fileList);
 
  private:
-  struct Item {
-    std::string path;        // where the bytes are read
-    std::string storedName;  // the name in the archive
-  };
+  using Item = PackedFile;
 
   bool going() const { return owner_.continue_; }
   bool check(bool written, int error) {
     if (!written && going()) owner_.fail(error);
     return written && going();
   }
-  bool writeFileIdList(const std::vector<std::string>& files);
+  bool writeFileIdList(const std::vector<Item>& files);
   bool packFile(const Item& item, BlockPipeline& pipeline);
   bool nextVolume();
 
@@ -46,7 +44,7 @@ class BackupRun {
   int volume_ = 1;
 };
 
-bool BackupRun::writeFileIdList(const std::vector<std::string>& files) {
+bool BackupRun::writeFileIdList(const std::vector<Item>& files) {
   std::error_code error;
   std::filesystem::path folder = std::filesystem::temp_directory_path(error);
   if (error) return false;
@@ -62,10 +60,10 @@ bool BackupRun::writeFileIdList(const std::vector<std::string>& files) {
     return false;
   }
   bool written = true;
-  for (const std::string& path : files) {
+  for (const Item& item : files) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) continue;
-    written = written && std::fprintf(file, "%s\t%d=%lld\r\n", path.c_str(),
+    if (::stat(item.path.c_str(), &status) != 0) continue;
+    written = written && std::fprintf(file, "%s\t%d=%lld\r\n", item.storedName.c_str(),
                                       static_cast<int>(toDosTime(status.st_mtime)),
                                       static_cast<long long>(status.st_size)) > 0;
   }
@@ -83,16 +81,19 @@ bool BackupRun::run(const std::vector<std::string>& fileList) {
     if (::stat(path.c_str(), &status) == 0) total += status.st_size;
   }
   std::vector<Item> items;
+  for (const std::string& path : files) {
+    auto renamed = owner_.storedNames_.find(path);
+    items.push_back({path, renamed == owner_.storedNames_.end() ? path : renamed->second});
+  }
   if (owner_.saveFileID_) {
     struct stat status {};
-    if (!writeFileIdList(files) || ::stat(fileIdPath_.c_str(), &status) != 0) {
+    if (!writeFileIdList(items) || ::stat(fileIdPath_.c_str(), &status) != 0) {
       owner_.fail(beFileIdList);
     } else {
-      items.push_back({fileIdPath_, fileListName});
+      items.insert(items.begin(), Item{fileIdPath_, fileListName});
       total += status.st_size;
     }
   }
-  for (const std::string& path : files) items.push_back({path, path});
   owner_.fullTotalSize_ = total;
   owner_.totalSize_ = static_cast<uint32_t>(total);
 
@@ -105,15 +106,24 @@ bool BackupRun::run(const std::vector<std::string>& fileList) {
     int threads = owner_.threads_ > 0 ? owner_.threads_
                                       : static_cast<int>(std::thread::hardware_concurrency());
     BlockPipeline pipeline(zlibLevel(owner_.compressionLevel_), threads);
+    std::vector<Item> packed;
     for (const Item& item : items) {
       if (!going()) break;
       struct stat status {};
       if (::stat(item.path.c_str(), &status) != 0) continue;  // gone since the list was made
       if (!packFile(item, pipeline)) break;
+      packed.push_back(item);
+    }
+    complete = going() && check(writer_.writeInt32(0) && writer_.finishVolume(), beCannotWriteArchive);
+    if (complete && owner_.verify_ && !toStream) {
+      auto pause = [this] {
+        if (owner_.processMessages) owner_.processMessages();
+        return going();
+      };
+      complete = check(verifyArchive(writer_.volumePaths(), packed, pause), beCannotWriteArchive);
     }
     // Only a whole archive takes the names of the one it replaces.
-    complete = going() && check(writer_.writeInt32(0) && writer_.finishVolume() && writer_.commit(),
-                                beCannotWriteArchive);
+    complete = complete && check(writer_.commit(), beCannotWriteArchive);
   }
   writer_.abandon();
   if (!fileIdPath_.empty()) ::unlink(fileIdPath_.c_str());
