@@ -56,7 +56,6 @@ void TCustomerListForm::FormShow() {
 
   ensureSchemaVersionRecord(database);
   database.commit();
-  runDailyBackup();
   if (!upgradeSchema(database)) database.rollback();
 
   if (!runLogin()) {
@@ -66,6 +65,9 @@ void TCustomerListForm::FormShow() {
     close();
     return;
   }
+  // The daily backup runs once the login is passed: a start whose login
+  // is given up writes nothing, neither the backup counter nor its row.
+  runDailyBackup();
 
   fillCategoryChoice();
   fillTypeChoice();
