@@ -29,6 +29,8 @@ constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kCodePage = 0x0042, kDateMode =
                    kFormula = 0x0006, kString = 0x0207, kSharedFormula = 0x04BC,
                    kArray = 0x0221, kTable = 0x0236;
 
+constexpr uint16_t kXlsColumns = 256;
+
 // BOUNDSHEET sheet types
 constexpr uint8_t kWorksheet = 0, kMacroSheet = 1, kVisualBasicModule = 6;
 
@@ -258,8 +260,11 @@ class SheetReader {
   }
 
  private:
+  // A .xls sheet has 256 columns; a cell beyond them is damage, and would
+  // make every row of the sheet that wide.
   void put(uint16_t row, uint16_t column, Cell cell) {
-    if (cell.kind != Cell::Kind::Empty) sheet_.setCell(column + 1, row + 1, std::move(cell));
+    if (cell.kind != Cell::Kind::Empty && column < kXlsColumns)
+      sheet_.setCell(column + 1, row + 1, std::move(cell));
   }
 
   Cell number(double value, uint16_t xf) const {

@@ -162,8 +162,10 @@ TEST(XlsReader, FormulaResultsKeepTheirKinds) {
 
 // One string table whose every string is cut by a CONTINUE record at
 // another place: each character count before the cut, in every pairing of
-// 8-bit and 16-bit characters the text allows. xlrd reads the same file
-// as a check that the stream is what other writers produce.
+// 8-bit and 16-bit characters the text allows; then a string whose rich
+// runs are cut between them (they go on without an option byte) and whose
+// phonetic data follows. xlrd reads the same file as a check that the stream is what
+// other writers produce.
 TEST(XlsReader, StringsCutAcrossContinueRecordsAnywhere) {
   struct Piece {
     std::string text;
@@ -184,7 +186,12 @@ TEST(XlsReader, StringsCutAcrossContinueRecordsAnywhere) {
   // SST: each string's header and first part end one record; the next
   // record starts with the option byte of the rest.
   std::vector<std::string> records;
-  std::string current = bb::u32(pieces.size()) + bb::u32(pieces.size());
+  const std::string rich = "粗体字";
+  std::vector<std::string> texts;
+  for (const Piece& piece : pieces) texts.push_back(piece.text);
+  texts.push_back(rich);
+  texts.push_back("after");
+  std::string current = bb::u32(texts.size()) + bb::u32(texts.size());
   std::string cells;
   for (size_t i = 0; i < pieces.size(); ++i) {
     const Piece& piece = pieces[i];
@@ -195,25 +202,30 @@ TEST(XlsReader, StringsCutAcrossContinueRecordsAnywhere) {
                bb::characters(before, piece.wideBefore);
     records.push_back(current);
     current = std::string(1, piece.wideAfter ? 1 : 0) + bb::characters(after, piece.wideAfter);
-    cells += bb::record(0x00FD, bb::cellHead(static_cast<int>(i), 0) + bb::u32(static_cast<uint32_t>(i)));
   }
+  // two runs of four bytes, cut between them; five bytes of phonetic data
+  current += bb::u16(3) + std::string(1, 0x0D) + bb::u16(2) + bb::u32(5) +
+             bb::characters(rich, true) + std::string(4, '\x01');
   records.push_back(current);
+  current = std::string(4, '\x01') + std::string(5, '\x02') + bb::text16("after", false);
+  records.push_back(current);
+  for (size_t i = 0; i < texts.size(); ++i)
+    cells += bb::record(0x00FD, bb::cellHead(static_cast<int>(i), 0) + bb::u32(static_cast<uint32_t>(i)));
   std::string sst = bb::record(0x00FC, records[0]);
   for (size_t i = 1; i < records.size(); ++i) sst += bb::record(0x003C, records[i]);
   const std::string stream = bb::workbook(sst, {{"Cut", cells}});
 
   const Workbook book = readStream(stream);
   ASSERT_EQ(book.sheets.size(), 1u);
-  for (size_t i = 0; i < pieces.size(); ++i)
-    EXPECT_EQ(sheetText(book, 0, 1, int(i) + 1), pieces[i].text)
-        << "cut after " << pieces[i].cut << " wide " << pieces[i].wideBefore << pieces[i].wideAfter;
+  for (size_t i = 0; i < texts.size(); ++i)
+    EXPECT_EQ(sheetText(book, 0, 1, int(i) + 1), texts[i]) << "string " << i;
 
   TempFolder folder;
   const std::string path = folder.file("cut.xls");
   ASSERT_TRUE(exchange::writeXlsContainer(path, stream));
   const QJsonObject dumped = dumpWithPython(path);
-  for (size_t i = 0; i < pieces.size(); ++i)
-    EXPECT_EQ(dumpedCell(dumped, 1, 1, int(i) + 1).toString().toStdString(), pieces[i].text) << i;
+  for (size_t i = 0; i < texts.size(); ++i)
+    EXPECT_EQ(dumpedCell(dumped, 1, 1, int(i) + 1).toString().toStdString(), texts[i]) << i;
 }
 
 // Texts outside the string table: a label and a formula's text result
