@@ -17,6 +17,8 @@
 #include "envelopes/card_command.h"
 #include "envelopes/envelope_commands.h"
 #include "events/event_list_form.h"
+#include "events/event_report_form.h"
+#include "events/event_search_form.h"
 #include "exchange/customer_export.h"
 #include "exchange/customer_import.h"
 #include "exchange/list_printing.h"
@@ -102,13 +104,23 @@ void TCustomerListForm::eventsButtonClick() {
   showCustomerEvents(briskoDatabase(), selectedCustomers(*grid), this);
 }
 
-void TCustomerListForm::eventReportButtonClick() {}
+void TCustomerListForm::eventReportButtonClick() { showEventReport(briskoDatabase(), this); }
 
 void TCustomerListForm::chequeReportButtonClick() { openChequeRegister(this); }
 
 void TCustomerListForm::printButtonClick() { printCustomerList(*grid, this); }
 
-void TCustomerListForm::eventSearchButtonClick() {}
+// The customers with events of the search window's conditions, in place
+// of the list; the list's filters and sort do not apply.
+void TCustomerListForm::eventSearchButtonClick() {
+  const std::optional<dbQuery> query = askEventSearch(this);
+  if (!query) return;
+  if (grid->selectedCount() > 1) grid->clearRowSelection();
+  platform::StringTable rows = selectCustomerRows(*query);
+  countPanel->setText(QStringLiteral("资料数目: ") + QString::number(rows.rowCount()));
+  grid->setTable(std::move(rows));
+  briskoDatabase().commit();
+}
 
 void TCustomerListForm::exitActionExecute() { close(); }
 

@@ -5,6 +5,7 @@
 // shown; the exit sequence when it is asked to close.
 #pragma once
 
+#include <QDate>
 #include <QMainWindow>
 #include <string>
 
@@ -96,6 +97,8 @@ class TCustomerListForm : public QMainWindow {
 
   // The condition of the last fill.
   std::string queryText;
+  // The day whose reminders start-up shows; today when left invalid.
+  QDate today;
   // Set when start-up failed or was abandoned: closing then asks nothing and
   // saves nothing.
   bool closing = false;

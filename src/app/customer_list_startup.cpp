@@ -12,6 +12,7 @@
 #include "access/password_commands.h"
 #include "backup/backup_form.h"
 #include "app/customer_list_form.h"
+#include "events/alert_form.h"
 #include "ui/standard_dialogs.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
@@ -91,9 +92,11 @@ void TCustomerListForm::runDailyBackup() {
 // access part). False when the user gives up.
 bool TCustomerListForm::runLogin() { return ::runLogin(briskoDatabase(), this); }
 
-// Start-up step 11: today's birthdays and due events (filled in by the
-// events part); shown only when there is at least one.
-void TCustomerListForm::showStartupReminders() {}
+// Start-up step 11: today's birthdays and due events; shown only when
+// there is at least one.
+void TCustomerListForm::showStartupReminders() {
+  showTodaysReminders(briskoDatabase(), today.isValid() ? today : QDate::currentDate(), this);
+}
 
 // Exit step 3: the automatic backup at exit.
 void TCustomerListForm::runExitBackup() {

@@ -53,12 +53,15 @@ std::string_view decimal(char* buffer, std::size_t size, long long value) {
 }  // namespace
 
 platform::StringTable selectCustomerRows(const CustomerCondition& condition) {
+  if (condition.matchesNothing) return platform::StringTable(13);
+  return selectCustomerRows(dbQuery(condition.text));
+}
+
+platform::StringTable selectCustomerRows(const dbQuery& query) {
   constexpr int columns = 13;
   platform::StringTable rows(columns);
-  if (condition.matchesNothing) return rows;
-
   dbCursor<Customer> cursor(dbCursorViewOnly);
-  const int count = cursor.select(condition.text);
+  const int count = cursor.select(query);
   if (count <= 0) return rows;
   rows.reserve(count, 120);
   NameCache<Category> categories;

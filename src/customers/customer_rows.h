@@ -5,6 +5,7 @@
 #include <string>
 
 #include "customers/customer_condition.h"
+#include "objstore/query.h"
 #include "platform/string_table.h"
 
 struct Customer;
@@ -15,6 +16,8 @@ struct Customer;
 // website, remark, category name, type name and "是"/"否" for the sent
 // mark. Leaves the transaction open; the caller commits.
 platform::StringTable selectCustomerRows(const CustomerCondition& condition);
+// The same for a condition with bound values.
+platform::StringTable selectCustomerRows(const dbQuery& query);
 
 // The three address lines as the list shows them.
 std::string listedAddress(const Customer& customer);

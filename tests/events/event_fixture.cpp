@@ -6,8 +6,11 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include "events/alert_form.h"
 #include "events/event_form.h"
 #include "events/event_list_form.h"
+#include "events/event_report_form.h"
+#include "events/event_search_form.h"
 #include "exchange/print_preview_form.h"
 #include "platform/text.h"
 #include "store/schema_upgrade.h"
@@ -52,7 +55,8 @@ platform::ModalHook WindowScript::hook() {
       (yes ? form->yesButton : form->noButton)->click();
       return;
     }
-    if (runStep(dialog, listSteps) || runStep(dialog, editorSteps) || runStep(dialog, previewSteps)) {
+    if (runStep(dialog, listSteps) || runStep(dialog, editorSteps) || runStep(dialog, searchSteps) ||
+        runStep(dialog, reportSteps) || runStep(dialog, alertSteps) || runStep(dialog, previewSteps)) {
       return;
     }
     dialog.reject();  // the help window and anything else
@@ -130,6 +134,24 @@ double EventDatabase::sqlReal(const std::string& query) {
   double value = -1;
   readOne(folder.file("Brisko.vtl"), query, [&](sqlite3_stmt* row) { value = sqlite3_column_double(row, 0); });
   return value;
+}
+
+std::string EventDatabase::sqlText(const std::string& query) {
+  std::string value;
+  readOne(folder.file("Brisko.vtl"), query, [&](sqlite3_stmt* row) {
+    if (const unsigned char* text = sqlite3_column_text(row, 0)) value = reinterpret_cast<const char*>(text);
+  });
+  return value;
+}
+
+std::string sqlBytes(const std::string& narrow) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string literal = "X'";
+  for (unsigned char byte : narrow) {
+    literal += digits[byte >> 4];
+    literal += digits[byte & 15];
+  }
+  return literal + "'";
 }
 
 QString pdfText(const QString& pdf) {

@@ -21,6 +21,9 @@
 class QDialog;
 class TEventForm;
 class TEventListForm;
+class TEventSearchForm;
+class TEventReportForm;
+class TAlertForm;
 class TPrintPreviewForm;
 
 // Readable QStrings in test failures.
@@ -29,6 +32,9 @@ void PrintTo(const QString& text, std::ostream* out);
 // GB18030 bytes of a UTF-8 literal, and back.
 std::string gb(const char* utf8);
 QString uiText(const std::string& narrow);
+
+// The bytes of narrow text as an SQL blob literal, X'..'.
+std::string sqlBytes(const std::string& narrow);
 
 // The text of a PDF file, from pdftotext.
 QString pdfText(const QString& pdf);
@@ -40,6 +46,9 @@ QString pdfText(const QString& pdf);
 struct WindowScript {
   std::deque<std::function<void(TEventListForm&)>> listSteps;
   std::deque<std::function<void(TEventForm&)>> editorSteps;
+  std::deque<std::function<void(TEventSearchForm&)>> searchSteps;
+  std::deque<std::function<void(TEventReportForm&)>> reportSteps;
+  std::deque<std::function<void(TAlertForm&)>> alertSteps;
   std::deque<std::function<void(TPrintPreviewForm&)>> previewSteps;
   std::deque<bool> answers;
   std::vector<QString> messages;
@@ -70,6 +79,7 @@ class EventDatabase : public ::testing::Test {
   // One whole number, or one real, from plain SQL over the database file.
   long long sql(const std::string& query);
   double sqlReal(const std::string& query);
+  std::string sqlText(const std::string& query);
 
   TempFolder folder;
   WorkingDirectory cwd{folder.path()};

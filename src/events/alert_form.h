@@ -1,0 +1,39 @@
+// "提示報表": today's reminders at start-up, the customers whose birthday
+// is today first, then the events whose reminder is due today. The window
+// is shown only when there is at least one.
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class QAction;
+class QPushButton;
+class vortlDatabase;
+
+namespace platform {
+class StringGrid;
+}
+
+class TAlertForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TAlertForm(QWidget* owner = nullptr);
+
+  // Fills the grid with the reminders of `today`; returns their number.
+  // Leaves the transaction open; the caller commits.
+  int collectReminders(vortlDatabase& database, const QDate& today);
+
+  platform::StringGrid* grid;
+  QWidget* buttonPanel;
+  QPushButton* printButton;
+  QPushButton* exitButton;
+  QAction* printAction;  // "列印 F11"
+  QAction* exitAction;   // "關閉 Esc"
+
+  void printActionExecute();
+  void exitActionExecute();
+};
+
+// Start-up: collects today's reminders, commits, and shows them when there
+// are any.
+void showTodaysReminders(vortlDatabase& database, const QDate& today, QWidget* owner = nullptr);

@@ -1,0 +1,183 @@
+#include "events/event_report_form.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QPushButton>
+#include <unordered_map>
+
+#include "events/event_dates.h"
+#include "events/event_form.h"
+#include "events/event_queries.h"
+#include "events/event_status.h"
+#include "events/event_store.h"
+#include "events/form_pieces.h"
+#include "exchange/list_printing.h"
+#include "exchange/print_preview_form.h"
+#include "platform/fonts.h"
+#include "platform/modal.h"
+#include "platform/string_grid.h"
+#include "platform/text.h"
+#include "store/vortl_database.h"
+#include "ui/help.h"
+#include "ui/window_placement.h"
+
+using namespace events;
+using platform::fromUi;
+using platform::toUi;
+
+QDate sameDayLastMonth(const QDate& today) {
+  const QDate first = today.addMonths(-1);
+  return QDate(first.year(), first.month(), 1).addDays(today.day() - 1);
+}
+
+TEventReportForm::TEventReportForm(vortlDatabase& database, QWidget* owner, const QDate& today)
+    : QDialog(owner), database_(database) {
+  setObjectName(QStringLiteral("TEventReportForm"));
+  setWindowTitle(QStringLiteral("事项报表"));
+  setFixedSize(920, 660);
+  setFont(platform::pixelFont(QStringLiteral("SimSun"), 15));
+  buildFilter(this, {10, 10}, 500, {10, 76}, {524, 84}, 300, today, sameDayLastMonth(today), today);
+  from->setObjectName(QStringLiteral("fromDate"));
+  to->setObjectName(QStringLiteral("toDate"));
+
+  grid = new platform::StringGrid(this);
+  grid->setObjectName(QStringLiteral("grid"));
+  grid->setGeometry(10, 270, 900, 330);
+  grid->setFont(platform::pixelFont(QStringLiteral("Tahoma"), 11));
+  grid->verticalHeader()->setDefaultSectionSize(21);
+  grid->setColumnCount(7);
+  const char* titles[] = {"ID", "日期", "客户编号", "客户名称", "事项标题", "事项内容", "状况"};
+  const int widths[] = {1, 60, 60, 200, 100, 220, 50};
+  for (int c = 0; c < 7; ++c) {
+    grid->setTitle(c, QString::fromUtf8(titles[c]));
+    grid->setColumnWidth(c, widths[c]);
+  }
+  grid->setNumericColumn(idColumn, true);
+  grid->setNumericColumn(numberColumn, true);
+
+  buttonPanel = new QWidget(this);
+  buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
+  buttonPanel->setGeometry(0, 606, 920, 50);
+  helpButton = newButton(buttonPanel, QStringLiteral("helpButton"), QStringLiteral("说明 F1"), 10, 8);
+  printButton = newButton(buttonPanel, QStringLiteral("printButton"), QStringLiteral("列印"), 116, 8);
+  searchButton = newButton(buttonPanel, QStringLiteral("searchButton"), QStringLiteral("寻找 F10"), 222, 8);
+  updateButton = newButton(buttonPanel, QStringLiteral("updateButton"), QStringLiteral("更改 F4"), 704, 8);
+  exitButton = newButton(buttonPanel, QStringLiteral("exitButton"), QStringLiteral("关闭 Esc"), 810, 8);
+  helpAction = newAction(this, QStringLiteral("helpAction"), QStringLiteral("说明 F1"), Qt::Key_F1, helpButton);
+  searchAction = newAction(this, QStringLiteral("searchAction"), QStringLiteral("寻找 F10"), Qt::Key_F10, searchButton);
+  updateAction = newAction(this, QStringLiteral("updateAction"), QStringLiteral("更改 F4"), Qt::Key_F4, updateButton);
+  exitAction = newAction(this, QStringLiteral("exitAction"), QStringLiteral("关闭 Esc"), Qt::Key_Escape, exitButton);
+  connect(helpAction, &QAction::triggered, this, &TEventReportForm::helpActionExecute);
+  connect(searchAction, &QAction::triggered, this, &TEventReportForm::searchActionExecute);
+  connect(updateAction, &QAction::triggered, this, &TEventReportForm::updateActionExecute);
+  connect(exitAction, &QAction::triggered, this, &TEventReportForm::exitActionExecute);
+  connect(printButton, &QPushButton::clicked, this, &TEventReportForm::printButtonClick);
+  connect(grid, &platform::StringGrid::cellDoubleClicked, this, &TEventReportForm::gridDblClick);
+  centreOnDesktop(*this);
+}
+
+void TEventReportForm::searchActionExecute() {
+  const std::optional<EventFilter> filter = readFilter(this);
+  if (!filter) return;  // told; the grid keeps its rows
+  lastFilter_ = filter;
+  fillGrid(*filter);
+}
+
+namespace {
+
+// The number and name of each customer, read once per customer.
+class CustomerNames {
+ public:
+  explicit CustomerNames(vortlDatabase& database) : database_(database) {}
+  const std::pair<std::string, std::string>& of(const dbReference<Customer>& ref) {
+    auto found = rows_.find(ref.getOid());
+    if (found != rows_.end()) return found->second;
+    dbCursor<Customer> cursor(dbCursorViewOnly, &database_);
+    const Customer* customer = cursor.at(ref);
+    std::pair<std::string, std::string> row;
+    if (customer) row = {std::to_string(customer->id), customer->name};
+    return rows_.emplace(ref.getOid(), std::move(row)).first->second;
+  }
+
+ private:
+  vortlDatabase& database_;
+  std::unordered_map<db_oid, std::pair<std::string, std::string>> rows_;
+};
+
+}  // namespace
+
+void TEventReportForm::fillGrid(const EventFilter& filter) {
+  platform::StringTable rows(7);
+  dbCursor<Event> events(dbCursorViewOnly, &database_);
+  if (events.select(eventReportQuery(filter)) > 0) {
+    CustomerNames customers(database_);
+    for (Event* event = events.first(); event; event = events.next()) {
+      const auto& [number, name] = customers.of(event->customer);
+      const std::string oid = std::to_string(events.currentOid());
+      const std::string date = fromUi(shortDateText(eventDay(event->transDate)));
+      rows.appendRow({oid, date, number, name, event->title, event->description, eventStatusText(event->status)});
+    }
+  }
+  grid->setTable(std::move(rows));
+  database_.commit();
+}
+
+void TEventReportForm::updateActionExecute() {
+  const std::vector<int> selected = grid->selectedRows();
+  if (selected.empty()) return;
+  const dbReference<Event> ref(std::stoull("0" + grid->cell(selected.front(), idColumn)));
+  TEventForm editor(this);
+  {
+    dbCursor<Event> events(dbCursorViewOnly, &database_);
+    const Event* event = events.at(ref);
+    if (!event) {
+      database_.commit();
+      return;
+    }
+    dbCursor<Customer> customers(dbCursorViewOnly, &database_);
+    if (const Customer* customer = customers.at(event->customer)) {
+      editor.setHeader(QString::number(customer->id), toUi(customer->name), toUi(customer->person));
+    }
+    editor.loadEvent(*event);
+  }
+  database_.commit();  // no lock is held while the editor waits
+  while (platform::showModal(editor) == QDialog::Accepted) {
+    dbCursor<Event> cursor(dbCursorForUpdate, &database_);
+    Event* record = cursor.at(ref);
+    if (!record) {
+      commitChange(database_, false, QStringLiteral("此事项已被删除."), this);
+      break;
+    }
+    editor.storeEvent(*record);
+    if (commitChange(database_, cursor.update(), QStringLiteral("事项储存失败."), this)) break;
+  }
+  if (lastFilter_) fillGrid(*lastFilter_);
+}
+
+void TEventReportForm::printButtonClick() {
+  TPrintPreviewForm preview(this);
+  preview.document().setOrientation(listWidth(*grid) > 700 ? platform::Orientation::Landscape
+                                                          : platform::Orientation::Portrait);
+  preview.printTitle(QStringLiteral("客户事项报表"), QString(), QString());
+  preview.canvas().setFont(grid->font());
+  preview.printGrid(50, 130, *grid, -1);
+  platform::showModal(preview);
+}
+
+void TEventReportForm::helpActionExecute() {
+  ui::showHelp(database_.rootPath(), QStringLiteral("event.htm"), this);
+}
+
+void TEventReportForm::exitActionExecute() { reject(); }
+
+void TEventReportForm::gridDblClick(int row, int column) {
+  if (row < 0 || row >= grid->rowCount() || column < 0 || column >= grid->columnCount()) return;
+  grid->selectRows({row});
+  updateActionExecute();
+}
+
+void showEventReport(vortlDatabase& database, QWidget* owner, const QDate& today) {
+  TEventReportForm form(database, owner, today);
+  platform::showModal(form);
+}
