@@ -118,6 +118,7 @@ bool TEmailForm::sendButtonClick() {
   sending_ = true;
   stopRequested_ = false;
   sendButton->setEnabled(false);
+  exitButton->setEnabled(false);
   stopButton->setEnabled(job.many);
   if (job.many) {
     progress->setValue(0);
@@ -138,6 +139,7 @@ bool TEmailForm::sendButtonClick() {
   progress->hide();
   stopButton->setEnabled(false);
   sendButton->setEnabled(true);
+  exitButton->setEnabled(true);
   sending_ = false;
   showRunResult(result);
   if (result.ok) done(QDialog::Accepted);

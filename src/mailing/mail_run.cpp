@@ -179,6 +179,24 @@ class Run {
     events_.rowSent(index);
   }
 
+  // Hands each row that has an address to `send` with its index, showing
+  // the progress, until `send` returns false (false then) or the user
+  // stops the run.
+  template <class Send>
+  bool eachRow(Send send) {
+    const int total = static_cast<int>(job_.rows.size());
+    for (int index = 0; index < total; ++index) {
+      if (events_.stopRequested()) {
+        result_.stopped = true;
+        break;
+      }
+      events_.progress(index, total);
+      const MailRecipient& row = job_.rows[index];
+      if (hasAt(row.address) && !send(index, row)) return false;
+    }
+    return true;
+  }
+
   void serverToMany() {
     SmtpClient client;
     configureServer(client);
@@ -188,25 +206,18 @@ class Run {
       tellCannotConnect(client);
       return events_.tell(countMessage(0));
     }
-    const int total = static_cast<int>(job_.rows.size());
-    for (int index = 0; index < total; ++index) {
-      if (events_.stopRequested()) {
-        result_.stopped = true;
-        break;
-      }
-      events_.progress(index, total);
-      const MailRecipient& row = job_.rows[index];
-      if (!hasAt(row.address)) continue;
+    const bool reachable = eachRow([&](int index, const MailRecipient& row) {
       RowOutcome outcome = sendRowThroughServer(client, row);
-      if (outcome == RowOutcome::Unreachable) {
-        events_.tell(zh("无法连线."));
-        events_.tell(countMessage(result_.sent));
-        return;
-      }
+      if (outcome == RowOutcome::Unreachable) return false;
       if (outcome == RowOutcome::Sent) {
         sent(index, row);
         if (job_.pauseMs > 0) pause(job_.pauseMs);
       }
+      return true;
+    });
+    if (!reachable) {
+      events_.tell(zh("无法连线."));
+      return events_.tell(countMessage(result_.sent));
     }
     client.disconnect();
     result_.ok = result_.skipped == 0 && !result_.stopped;
@@ -252,26 +263,18 @@ class Run {
 
   void directToMany() {
     if (!useDnsServer()) return;
-    const int total = static_cast<int>(job_.rows.size());
-    for (int index = 0; index < total; ++index) {
-      if (events_.stopRequested()) {
-        result_.stopped = true;
-        break;
-      }
-      events_.progress(index, total);
-      const MailRecipient& row = job_.rows[index];
-      if (!hasAt(row.address)) continue;
+    eachRow([&](int index, const MailRecipient& row) {
       MailStatus status = prepareRow(row);
       if (!status.ok()) {
         skip(row, status);
-        continue;
+        return true;
       }
       const std::string domain = platform::mailDomain(row.address);
       platform::MxAnswer answer = resolver_.lookup(domain);
       if (!answer.found()) {
         skip(row, MailStatus::failure(answer.message));
         events_.tell(zh("找不到 ") + domain + zh(" 的IP."));
-        continue;
+        return true;
       }
       status = deliver(answer);
       if (status.ok()) {
@@ -279,7 +282,8 @@ class Run {
       } else {
         skip(row, status);
       }
-    }
+      return true;
+    });
     result_.ok = result_.skipped == 0 && !result_.stopped;
     events_.tell(summary(result_));
   }
