@@ -235,7 +235,7 @@ void TPrintPreviewForm::printTitle(const QString& title, const QString& line2, c
 }
 
 void TPrintPreviewForm::printGrid(int x, int y, const QTableView& grid, int lastColumn) {
-  attachedGrid_ = std::make_unique<PrintedGrid>(grid);
+  attachedGrid_ = std::make_shared<const PrintedGrid>(grid);
   lastLeftColumn_ = lastColumn == -1 ? attachedGrid_->columnCount() - 1 : lastColumn;
   document_.beginUpdate();
   gridPrinter_.setGrid(attachedGrid_.get());
@@ -244,8 +244,9 @@ void TPrintPreviewForm::printGrid(int x, int y, const QTableView& grid, int last
   gridPrinter_.setFixedRowPerPage(attachedGrid_->fixedRows() > 0);
   gridPrinter_.setCutOff(5, Unit::Millimeters);
   gridPrinter_.setDrawCellHandler(
-      [this](platform::PageCanvas& canvas, int column, int row, const QRectF& rect) {
-        gridDrawCell(canvas, column, row, rect);
+      [grid = attachedGrid_, last = lastLeftColumn_](platform::PageCanvas& canvas, int column, int row,
+                                                     const QRectF& rect) {
+        gridDrawCell(canvas, *grid, last, column, row, rect);
       });
   gridPrinter_.print(x, y, Unit::Pixels);
   document_.endUpdate();
@@ -253,12 +254,13 @@ void TPrintPreviewForm::printGrid(int x, int y, const QTableView& grid, int last
 
 void TPrintPreviewForm::gridNewPage() { document_.setTopMargin(15); }
 
-void TPrintPreviewForm::gridDrawCell(platform::PageCanvas& canvas, int column, int row, const QRectF& rect) {
+void TPrintPreviewForm::gridDrawCell(platform::PageCanvas& canvas, const platform::GridSource& grid,
+                                     int lastLeftColumn, int column, int row, const QRectF& rect) {
   // Cells carry no frame: only the text is drawn, a little inside the cell.
-  Qt::Alignment alignment = column > lastLeftColumn_ ? Qt::AlignRight | Qt::AlignVCenter
+  Qt::Alignment alignment = column > lastLeftColumn ? Qt::AlignRight | Qt::AlignVCenter
                                                      : Qt::AlignLeft | Qt::AlignTop;
   canvas.setFontColor(Qt::black);
-  canvas.textBox(rect.adjusted(2, 1, -2, -1), attachedGrid_->cellText(column, row), alignment, Unit::Pixels);
+  canvas.textBox(rect.adjusted(2, 1, -2, -1), grid.cellText(column, row), alignment, Unit::Pixels);
 }
 
 void TPrintPreviewForm::printControls(const QWidget& window, int x, int y) {

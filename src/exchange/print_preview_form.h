@@ -117,9 +117,12 @@ class TPrintPreviewForm : public QDialog {
   void closeButtonClick();
 
   // The grid printer's events: each new page starts 15 mm from the top;
-  // each cell is drawn without a frame, aligned by lastLeftColumn.
+  // each cell of `grid` is drawn without a frame, the columns after
+  // lastLeftColumn right-aligned. Cells are drawn when their page is shown
+  // or printed, with the grid and the setting of their printGrid.
   void gridNewPage();
-  void gridDrawCell(platform::PageCanvas& canvas, int column, int row, const QRectF& rect);
+  static void gridDrawCell(platform::PageCanvas& canvas, const platform::GridSource& grid, int lastLeftColumn,
+                           int column, int row, const QRectF& rect);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -138,6 +141,7 @@ class TPrintPreviewForm : public QDialog {
   platform::PageCanvas canvas_;
   platform::GridPrinter gridPrinter_;
   QPrinter printer_;
-  std::unique_ptr<PrintedGrid> attachedGrid_;
+  // The last grid printed; earlier ones live on with their pages.
+  std::shared_ptr<const PrintedGrid> attachedGrid_;
   int lastLeftColumn_ = -1;
 };

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace platform {
 
 int TableViewGrid::fixedRows() const { return view_.horizontalHeader()->isHidden() ? 0 : 1; }
@@ -32,23 +34,61 @@ QString TableViewGrid::cellText(int column, int row) const {
 
 QFont TableViewGrid::font() const { return view_.font(); }
 
+// What the drawing of a page needs of the printer, fixed at print().
+struct GridPrinter::Style {
+  const GridSource* grid;
+  QFont cellFont;
+  QFont fixedFont;
+  QPen cellPen;
+  DrawCell drawCell;
+
+  double drawRow(PageCanvas& canvas, int row, double x, double y) const {
+    double height = grid->rowHeight(row);
+    canvas.setFont(row < grid->fixedRows() ? fixedFont : cellFont);
+    for (int column = 0; column < grid->columnCount(); ++column) {
+      int width = grid->columnWidth(column);
+      if (width <= 0) continue;
+      QRectF rect(x, y, width, height);
+      if (drawCell) {
+        drawCell(canvas, column, row, rect);
+      } else {
+        defaultDrawCell(canvas, *grid, cellPen, column, row, rect);
+      }
+      x += width;
+    }
+    return y + height;
+  }
+};
+
+// The rows [first, end) of one page, from (x, y), after the fixed rows when
+// `titles` is set.
+struct GridPrinter::Run {
+  double x = 0;
+  double y = 0;
+  bool titles = false;
+  int first = 0;
+  int end = 0;
+
+  void draw(PageCanvas& canvas, const Style& style) const {
+    double top = y;
+    if (titles) {
+      for (int row = 0; row < std::min(style.grid->fixedRows(), style.grid->rowCount()); ++row)
+        top = style.drawRow(canvas, row, x, top);
+    }
+    for (int row = first; row < end; ++row) top = style.drawRow(canvas, row, x, top);
+  }
+};
+
 GridPrinter::GridPrinter(PageCanvas& canvas) : canvas_(canvas) {}
 
-double GridPrinter::drawRow(int row, double x, double y) {
-  double height = grid_->rowHeight(row);
-  canvas_.setFont(row < grid_->fixedRows() ? fixedFont_ : cellFont_);
-  for (int column = 0; column < grid_->columnCount(); ++column) {
-    int width = grid_->columnWidth(column);
-    if (width <= 0) continue;
-    QRectF rect(x, y, width, height);
-    if (onDrawCell_) {
-      onDrawCell_(canvas_, column, row, rect);
-    } else {
-      defaultDrawCell(column, row, rect);
-    }
-    x += width;
-  }
-  return y + height;
+std::shared_ptr<GridPrinter::Run> GridPrinter::startRun(const std::shared_ptr<const Style>& style, double x,
+                                                        double y, bool titles) {
+  auto run = std::make_shared<Run>();
+  run->x = x;
+  run->y = y;
+  run->titles = titles;
+  canvas_.document().addDrawing([style, run](PageCanvas& canvas) { run->draw(canvas, *style); });
+  return run;
 }
 
 double GridPrinter::print(double x, double y, Unit unit) {
@@ -56,37 +96,38 @@ double GridPrinter::print(double x, double y, Unit unit) {
   PreviewDocument& document = canvas_.document();
   x = toPixels(x, unit);
   y = toPixels(y, unit);
-  QFont savedFont = canvas_.font();
-  QPen savedPen = canvas_.pen();
+  auto style = std::make_shared<const Style>(Style{grid_, cellFont_, fixedFont_, cellPen_, onDrawCell_});
   int fixed = std::min(grid_->fixedRows(), grid_->rowCount());
-  for (int row = 0; row < fixed; ++row) y = drawRow(row, x, y);
-  // A page just begun takes at least one row, however tall, so the layout
-  // always moves on; any other page breaks before a row that does not fit.
-  bool freshPage = false;
+  double titleHeight = 0;
+  for (int row = 0; row < fixed; ++row) titleHeight += grid_->rowHeight(row);
+  std::shared_ptr<Run> run = startRun(style, x, y, fixed > 0);
+  run->first = run->end = fixed;
+  y += titleHeight;
+  // A row that does not fit starts a new page and goes onto it however
+  // tall it is, so the layout always moves on.
   for (int row = fixed; row < grid_->rowCount(); ++row) {
+    double height = grid_->rowHeight(row);
     double limit = document.pageHeight(Unit::Pixels) - toPixels(document.margins().bottom, Unit::Millimeters) - cutOff_;
-    if (!freshPage && y + grid_->rowHeight(row) > limit) {
+    if (y + height > limit) {
       document.newPage();
       if (onNewPage_) onNewPage_();
       y = toPixels(document.margins().top, Unit::Millimeters);
-      if (fixedRowPerPage_) {
-        for (int fixedRow = 0; fixedRow < fixed; ++fixedRow) y = drawRow(fixedRow, x, y);
-      }
-      freshPage = true;
+      run = startRun(style, x, y, fixedRowPerPage_ && fixed > 0);
+      run->first = row;
+      if (run->titles) y += titleHeight;
     }
-    y = drawRow(row, x, y);
-    freshPage = false;
+    y += height;
+    run->end = row + 1;
   }
-  canvas_.setFont(savedFont);
-  canvas_.setPen(savedPen);
   return y;
 }
 
-void GridPrinter::defaultDrawCell(int column, int row, const QRectF& rect) {
-  canvas_.setPen(cellPen_);
-  canvas_.rectangle(rect.left(), rect.top(), rect.right(), rect.bottom(), Unit::Pixels);
-  canvas_.textBox(rect.adjusted(2, 2, -2, -2), grid_->cellText(column, row), Qt::AlignLeft | Qt::AlignTop,
-                  Unit::Pixels);
+void GridPrinter::defaultDrawCell(PageCanvas& canvas, const GridSource& grid, const QPen& pen, int column, int row,
+                                  const QRectF& rect) {
+  canvas.setPen(pen);
+  canvas.rectangle(rect.left(), rect.top(), rect.right(), rect.bottom(), Unit::Pixels);
+  canvas.textBox(rect.adjusted(2, 2, -2, -2), grid.cellText(column, row), Qt::AlignLeft | Qt::AlignTop,
+                 Unit::Pixels);
 }
 
 }  // namespace platform

@@ -4,6 +4,11 @@
 // the page's bottom margin than the cut-off distance. The fixed (title) rows
 // can be repeated at the top of every page. Two hooks let the owner act on
 // each new page and draw each cell itself.
+//
+// Only the page breaks are worked out when the grid is printed (from the
+// row heights); the cells of a page are drawn when that page is shown or
+// printed, so the grid, and whatever the cell hook reads, must outlive the
+// document.
 #pragma once
 
 #include "platform/page_canvas.h"
@@ -14,6 +19,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QTableView;
 
@@ -74,18 +80,24 @@ class GridPrinter {
   // Called after each new page is started, before anything is drawn on it;
   // the page's top margin is read afterwards.
   void setNewPageHandler(NewPage handler) { onNewPage_ = std::move(handler); }
-  // Draws each cell; without it, defaultDrawCell.
+  // Draws each cell when its page is drawn; without it, defaultDrawCell.
+  // The handler is kept with the pages as it is at the time of print().
   void setDrawCellHandler(DrawCell handler) { onDrawCell_ = std::move(handler); }
 
-  // Lays the whole grid out from (x, y). Returns the y (canvas pixels) just
-  // below the last row, on the last page.
+  // Lays the whole grid out from (x, y), starting pages as needed, and
+  // leaves on each page a drawing of its rows. Returns the y (canvas
+  // pixels) just below the last row, on the last page.
   double print(double x, double y, Unit unit);
 
   // The cell framed in the cell pen, its text left and top in the cell's font.
-  void defaultDrawCell(int column, int row, const QRectF& rect);
+  static void defaultDrawCell(PageCanvas& canvas, const GridSource& grid, const QPen& pen, int column,
+                              int row, const QRectF& rect);
 
  private:
-  double drawRow(int row, double x, double y);
+  struct Style;
+  struct Run;
+  // Adds the drawing of a run of rows beginning at (x, y) to the last page.
+  std::shared_ptr<Run> startRun(const std::shared_ptr<const Style>& style, double x, double y, bool titles);
 
   PageCanvas& canvas_;
   const GridSource* grid_ = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/preview_document.h"
 
+#include "platform/page_canvas.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -79,16 +81,33 @@ void PreviewDocument::setCurrentPage(int page) {
 }
 
 void PreviewDocument::addOperation(Operation operation) {
-  pages_.back().push_back(std::move(operation));
+  pages_.back().emplace_back(std::move(operation));
+  touched();
+}
+
+void PreviewDocument::addDrawing(Drawing drawing) {
+  pages_.back().emplace_back(std::move(drawing));
   touched();
 }
 
 void PreviewDocument::paintPage(QPainter& painter, int page) const {
   if (page < 1 || page > pageCount()) return;
-  for (const Operation& operation : pages_[page - 1]) {
-    painter.save();
-    operation(painter);
-    painter.restore();
+  for (const Step& step : pages_[page - 1]) {
+    if (const auto* operation = std::get_if<Operation>(&step)) {
+      painter.save();
+      (*operation)(painter);
+      painter.restore();
+      continue;
+    }
+    // The drawing records onto a one-page scratch document of this page's
+    // size, which is played and dropped.
+    PreviewDocument scratch;
+    scratch.orientation_ = orientation_;
+    scratch.paper_ = paper_;
+    scratch.margins_ = margins_;
+    PageCanvas canvas(scratch);
+    std::get<Drawing>(step)(canvas);
+    scratch.paintPage(painter, 1);
   }
 }
 

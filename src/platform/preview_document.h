@@ -5,17 +5,26 @@
 // always show the same page. (We record our own operations rather than a
 // QPicture: a QPicture played onto a printer rescales fonts by the device
 // resolution, which would move text.)
+//
+// Long documents draw their pages on demand: a page may hold drawings,
+// steps that record their operations only when the page is shown or
+// printed and are dropped again afterwards. A list of 100,000 rows then
+// keeps only where each page begins, so its preview opens at once and
+// printing streams the pages through a bounded amount of memory.
 #pragma once
 
 #include <QObject>
 #include <QSizeF>
 
 #include <functional>
+#include <variant>
 #include <vector>
 
 class QPainter;
 
 namespace platform {
+
+class PageCanvas;
 
 // The canvas measure: 96 pixels to the inch.
 constexpr double pixelsPerInch = 96.0;
@@ -38,6 +47,10 @@ class PreviewDocument : public QObject {
  public:
   // One drawing step; the painter is in canvas pixels of the page.
   using Operation = std::function<void(QPainter&)>;
+  // A part of a page drawn when the page is shown or printed: it draws
+  // through the canvas it is given, onto that page alone, and must not
+  // start pages. Whatever it reads must outlive the document.
+  using Drawing = std::function<void(PageCanvas&)>;
 
   explicit PreviewDocument(QObject* parent = nullptr);
 
@@ -71,7 +84,10 @@ class PreviewDocument : public QObject {
 
   // Appends a drawing step to the last page.
   void addOperation(Operation operation);
-  // Plays page `page` (from 1) onto a painter set up in canvas pixels.
+  // Appends a drawing made on demand to the last page.
+  void addDrawing(Drawing drawing);
+  // Plays page `page` (from 1) onto a painter set up in canvas pixels; its
+  // drawings are made for this one playing.
   void paintPage(QPainter& painter, int page) const;
 
  signals:
@@ -80,7 +96,8 @@ class PreviewDocument : public QObject {
  private:
   void touched();
 
-  std::vector<std::vector<Operation>> pages_;
+  using Step = std::variant<Operation, Drawing>;
+  std::vector<std::vector<Step>> pages_;
   int current_ = 1;
   int updates_ = 0;
   bool pending_ = false;

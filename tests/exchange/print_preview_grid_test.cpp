@@ -172,3 +172,36 @@ TEST(PrintPreviewGrid, NavigationButtonsAndPageTexts) {
   form.zoomInButton->click();
   EXPECT_EQ(form.preview->zoom(), 2 * form.preview->zoomIncrement());
 }
+
+// Pages are drawn when shown or printed, long after printGrid: each grid
+// still prints its own cells with its own alignment, and the second grid
+// (the one exported) does not take the place of the first.
+TEST(PrintPreviewGrid, TwoGridsInOnePreviewEachPrintTheirOwnCells) {
+  TempFolder folder;
+  auto first = printtest::makeGrid({"First", "Sum"}, {140, 120}, 3, [](int r, int c) {
+    return c == 1 ? "Alpha" + std::to_string(r) : std::string("1,000");
+  });
+  auto second = printtest::makeGrid({"Second", "Sum"}, {140, 120}, 2, [](int r, int c) {
+    return c == 1 ? "Beta" + std::to_string(r) : std::string("2");
+  });
+  TPrintPreviewForm form;
+  form.printGrid(50, 50, *first, 1);   // Sum right-aligned
+  form.printGrid(50, 400, *second, 2);  // nothing right-aligned
+  EXPECT_EQ(form.attachedGrid()->cellText(1, 1), "Beta0");
+
+  QString pdf = QString::fromStdString(folder.file("two.pdf"));
+  form.FormShow();
+  printtest::printWithButton(form, form.printButton, pdf);
+  auto pages = printtest::readPdf(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  for (const char* word : {"First", "Alpha0", "Alpha2", "Second", "Beta0", "Beta1"})
+    EXPECT_TRUE(pages[0].contains(word)) << word;
+  EXPECT_FALSE(pages[0].contains("Beta2"));
+  const printtest::Word* rightAligned = pages[0].find("1000");
+  if (!rightAligned) rightAligned = pages[0].find("1,000");
+  ASSERT_TRUE(rightAligned);
+  const printtest::Word* leftAligned = pages[0].find("2");
+  ASSERT_TRUE(leftAligned);
+  EXPECT_NEAR(rightAligned->right, (50 + 140 + 120 - 2) * 25.4 / 96, 0.3);
+  EXPECT_NEAR(leftAligned->left, (50 + 140 + 2) * 25.4 / 96, 0.3);
+}

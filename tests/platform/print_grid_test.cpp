@@ -2,6 +2,8 @@
 // row heights laid out on A4 (1122.5 pixels high at 96 to the inch).
 #include "platform/grid_printer.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -37,13 +39,18 @@ TEST(PrintGrid, BreaksPagesAtTheCutOffAndRepeatsTheTitleRow) {
   });
   std::map<int, std::vector<int>> rowsByPage;  // page -> rows drawn there, column 0 only
   std::vector<QRectF> cells;
+  int painted = 0;  // the page being painted
   printer.setDrawCellHandler([&](platform::PageCanvas&, int column, int row, const QRectF& rect) {
-    if (column == 0) rowsByPage[document.pageCount()].push_back(row);
+    if (column == 0) rowsByPage[painted].push_back(row);
     cells.push_back(rect);
   });
 
   // Starting low on the page: the title fits, the first row does not.
   double end = printer.print(20, 950, platform::Unit::Pixels);
+  EXPECT_TRUE(cells.empty()) << "cells are drawn when their page is, not before";
+  QImage sheet(10, 10, QImage::Format_RGB32);
+  QPainter painter(&sheet);
+  for (painted = 1; painted <= document.pageCount(); ++painted) document.paintPage(painter, painted);
 
   // Page 1: the title only. Then 9 rows a page: 56.7 + 50 + 9 * 100 = 1006.7
   // fits under 1084.7, a tenth row would not.
