@@ -14,6 +14,7 @@
 
 #include "cheques/cheque_commands.h"
 #include "cheques/cheque_form.h"
+#include "cheques/cheque_report_form.h"
 #include "cheques/cheque_setup_form.h"
 #include "cheques/cheque_texts.h"
 #include "layouts/calibration_form.h"
@@ -380,6 +381,44 @@ TEST_F(ChequeTest, LayoutWindowWordsDeleteGuardAndCalibration) {
   TChequeForm cheque(briskoDatabase());
   cheque.calibrateButton->click();
   EXPECT_EQ(calibrations, 2);
+}
+
+TEST_F(ChequeTest, LayoutWindowAndRegisterOpenFromTheChequeWindow) {
+  { TChequeForm first(briskoDatabase()); }
+  addLayout("汇丰", 7);
+  TChequeForm form(briskoDatabase());
+  form.name->setText(QStringLiteral("Sample payee"));
+  form.amount->setText(QStringLiteral("88"));
+  form.showLayoutAt(1);
+  // The layout window starts on the cheque window's layout and sample
+  // texts; the user renames it and picks the first layout; the cheque
+  // window then shows the new list and the layout picked.
+  int reports = 0;
+  onOther = [&](QDialog& dialog) {
+    if (auto* setup = dynamic_cast<TChequeSetupForm*>(&dialog)) {
+      EXPECT_EQ(setup->category->currentIndex(), 1);
+      EXPECT_EQ(setup->name->text(), QStringLiteral("Sample payee"));
+      EXPECT_EQ(setup->amount->text(), QStringLiteral("88"));
+      // A change saved there is stored in the layout shown.
+      setup->pageWidth->setText(QStringLiteral("180"));
+      setup->markChanged();
+      setup->saveActionExecute();
+      setup->category->setCurrentIndex(0);
+      setup->categoryChange();
+      setup->exitActionExecute();
+    } else if (auto* report = dynamic_cast<TChequeReportForm*>(&dialog)) {
+      EXPECT_EQ(report->category->count(), 3);
+      ++reports;
+      report->exitActionExecute();
+    }
+  };
+  form.setupButtonClick();
+  EXPECT_EQ(form.category->currentIndex(), 0);
+  EXPECT_EQ(form.category->count(), 2);
+  EXPECT_FLOAT_EQ(layoutNamed("汇丰").pageWidth, 180);
+  EXPECT_EQ(form.chequeNo->text(), QStringLiteral("1"));
+  form.reportButton->click();
+  EXPECT_EQ(reports, 1);
 }
 
 TEST(ChequeTexts, DayMonthAndYear) {
