@@ -20,6 +20,7 @@
 #include "cheques/cheque_report_form.h"
 #include "cheques/cheque_setup_form.h"
 #include "cheques/cheque_texts.h"
+#include "cheques/form_widgets.h"
 #include "objstore/query.h"
 #include "platform/fonts.h"
 #include "platform/jpeg.h"
@@ -36,30 +37,11 @@ using layouts::LayoutReader;
 using platform::fromUi;
 using platform::toUi;
 
+using namespace cheques;
+
 namespace {
 
-constexpr int rowHeight = 24;
 constexpr int backLineStep = 4;  // millimetres between the lines of the back text
-
-QLabel* newLabel(QWidget* parent, const char* text, int x, int y, int width) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setGeometry(x, y, width, rowHeight);
-  return label;
-}
-
-QLineEdit* newEdit(QWidget* parent, const char* name, int x, int y, int width) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromUtf8(name));
-  edit->setGeometry(x, y, width, rowHeight);
-  return edit;
-}
-
-QPushButton* newButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromUtf8(name));
-  button->setAutoDefault(false);
-  return button;
-}
 
 layouts::LayoutOptions chequeOptions() {
   layouts::LayoutOptions options;
@@ -82,12 +64,6 @@ bool chequeNumber(const std::string& text, int4& number) {
   std::optional<int4> parsed = dbParseInteger(text);
   if (parsed) number = *parsed;
   return parsed.has_value();
-}
-
-bool isEnter(const QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<const QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 }  // namespace

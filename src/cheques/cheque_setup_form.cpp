@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "cheques/cheque_texts.h"
+#include "cheques/form_widgets.h"
 #include "platform/fonts.h"
 #include "platform/preview_widget.h"
 #include "platform/text.h"
@@ -29,38 +30,9 @@ using layouts::LayoutReader;
 using platform::fromUi;
 using platform::toUi;
 
+using namespace cheques;
+
 namespace {
-
-constexpr int rowHeight = 24;
-
-QLabel* newLabel(QWidget* parent, const char* text, int x, int y, int width) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setGeometry(x, y, width, rowHeight);
-  return label;
-}
-
-QLineEdit* newEdit(QWidget* parent, const char* name, int x, int y, int width) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromUtf8(name));
-  edit->setGeometry(x, y, width, rowHeight);
-  return edit;
-}
-
-QToolButton* newFontButton(QWidget* parent, const char* name, int x, int y) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QString::fromUtf8(name));
-  button->setText(QStringLiteral("字"));
-  button->setToolTip(QStringLiteral("字型"));
-  button->setGeometry(x, y, 28, rowHeight);
-  return button;
-}
-
-QPushButton* newButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromUtf8(name));
-  button->setAutoDefault(false);
-  return button;
-}
 
 QRadioButton* newRadio(QWidget* parent, const char* name, const char* caption, int x, int y) {
   auto* radio = new QRadioButton(QString::fromUtf8(caption), parent);
@@ -80,12 +52,6 @@ layouts::LayoutOptions chequeSetupOptions() {
   options.paper = layouts::PaperChoice::LayoutSize;
   options.listButtonCaptions = true;
   return options;
-}
-
-bool isEnter(const QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<const QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 }  // namespace

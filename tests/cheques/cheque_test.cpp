@@ -222,6 +222,14 @@ TEST_F(ChequeTest, PrintingRecordsAndNumbersOnlyWhatWasPrinted) {
   EXPECT_EQ(form.chequeNo->text(), QStringLiteral("300"));
   EXPECT_EQ(layoutNamed("怠行").chequeNo, 300);
   EXPECT_FALSE(layoutNamed("怠行").autoSaveCheque);
+
+  // Recorded by hand: no print, the number stays.
+  form.amount->setText(QStringLiteral("42"));
+  form.saveChequeButtonClick();
+  EXPECT_EQ(messages.back(), QStringLiteral("支票己成功储存."));
+  ASSERT_EQ(recorded().size(), 3u);
+  EXPECT_EQ(recorded().back().chequeNo, "300");
+  EXPECT_EQ(form.chequeNo->text(), QStringLiteral("300"));
 }
 
 TEST_F(ChequeTest, BatchPrintsEachCustomerWithItsAmountAndLayoutInOneJob) {
