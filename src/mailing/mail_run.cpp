@@ -203,8 +203,7 @@ class Run {
     MailStatus status = platform::connectWithAttempts(client);
     if (!status.ok()) {
       log_.record(job_.server, status.message());
-      tellCannotConnect(client);
-      return events_.tell(countMessage(0));
+      return tellCannotConnect(client);
     }
     const bool reachable = eachRow([&](int index, const MailRecipient& row) {
       RowOutcome outcome = sendRowThroughServer(client, row);
