@@ -243,3 +243,32 @@ TEST(ArchiveVolumes, ParallelAndSequentialRunsWriteTheSameBytes) {
   ASSERT_GT(runs[0].size(), 2u);
   EXPECT_TRUE(runs[0] == runs[1]);
 }
+
+// With Verify the written volumes are read back against the files before
+// they take their names: an archive that does not match what the files
+// hold fails, and the archive it would have replaced stays.
+TEST(ArchiveVolumes, AVerifiedBackupThatDoesNotMatchReplacesNothing) {
+  TempFolder folder;
+  writeBytes(folder.file("src/data.txt"), recordText(200000));
+  writeBytes(folder.file("X.vbf"), "the previous backup");
+  TBackupFile archive;
+  archive.setVerify(true);
+  archive.setMaxSize(50000);
+  archive.OnNeedDisk = [](TBackupFile&, uint16_t, bool&) {};
+  ASSERT_TRUE(archive.Backup({folder.file("src/data.txt")}, folder.file("Y.vbf")));
+  ASSERT_TRUE(archive.Restore(folder.file("Y.vbf"), folder.file("out")));
+  EXPECT_EQ(readBytes(folder.file("out/data.txt")), recordText(200000));
+
+  // The file changes once it is packed, while the archive is read back.
+  const int blocks = (200000 + 16383) / 16384;
+  int calls = 0;
+  archive.processMessages = [&] {
+    if (++calls == blocks + 1) writeBytes(folder.file("src/data.txt"), recordText(199999) + "!");
+  };
+  int error = 0;
+  archive.OnError = [&](TBackupFile&, int code, const std::string&) { error = code; };
+  EXPECT_FALSE(archive.Backup({folder.file("src/data.txt")}, folder.file("X.vbf")));
+  EXPECT_EQ(error, 4);
+  EXPECT_EQ(readBytes(folder.file("X.vbf")), "the previous backup");
+  EXPECT_FALSE(std::filesystem::exists(folder.file("X.002")));
+}
