@@ -5,10 +5,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBrowser>
 
 #include "mail_fixture.h"
 #include "mailing/mail_setup_row.h"
 #include "platform/file_dialogs.h"
+#include "ui/help.h"
 
 namespace {
 
@@ -150,6 +152,16 @@ TEST_F(EmailForm, TemplatesWithTheSameNameEachLoadTheirOwnRow) {
   again.mailSettingChange();
   EXPECT_EQ(again.greetingTail->text(), QString::fromUtf8("先生,"));
   EXPECT_EQ(again.body->toPlainText(), QString::fromUtf8("第二个内容"));
+}
+
+TEST_F(EmailForm, HelpShowsTheBuiltInPage) {
+  QString shown;
+  platform::ModalHookScope help([&shown](QDialog& dialog) {
+    if (auto* page = dynamic_cast<THelpForm*>(&dialog)) shown = page->browser->toHtml();
+  });
+  TEmailForm form(db());
+  form.helpActionExecute();
+  EXPECT_TRUE(shown.contains(QString::fromUtf8("接受此伺服器证书")));
 }
 
 }  // namespace
