@@ -2,11 +2,16 @@
 // a picture: from building the condition to the grid holding every row,
 // with no filter and with a name filter (one that matches, and one whose
 // bytes sit across two characters of every name and so matches nothing).
-// The baseline is the bare
-// object-store select of the same rows in the same run; the fill should
-// cost at most half as much again, and under 300 ms for 100,000 rows.
+// The baseline is the bare object-store select of the same rows in the same
+// run; the fill should cost at most half as much again, and under 300 ms for
+// 100,000 rows.
+// "清除" answered yes (every sent mark cleared, then the list refilled) is
+// measured against the refill alone; the clearing itself should stay under
+// 500 ms for 100,000 rows. Its figure is printed on its own line and not
+// counted in the worst ratio of the fills.
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -126,6 +131,20 @@ Measure measure(const char* name, TCustomerListForm& window, const char* nameFil
   return {name, median(fills), median(selects), rows};
 }
 
+// "清除" answered yes with every sent mark set: clears the marks of all
+// customers and refills the list. Measured against the refill alone.
+Measure measureClear(TCustomerListForm& window) {
+  platform::ModalHookScope yes([](QDialog& dialog) { dialog.accept(); });
+  std::vector<double> clears, fills;
+  for (int run = 0; run < kRuns; ++run) {
+    briskoDatabase().setFieldOfAll<Customer>("emailSent", 1);
+    briskoDatabase().commit();
+    clears.push_back(milliseconds([&] { window.clearButtonClick(); }));
+    fills.push_back(milliseconds([&] { window.fillList(); }));
+  }
+  return {"clear", median(clears), median(fills), window.grid->rowCount()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,6 +175,11 @@ int main(int argc, char** argv) {
       measure("name inside", window, "邢"),  // bytes inside every 有限公司
   };
   double worst = 0;
+  const Measure clear = measureClear(window);
+  const double clearing = clear.fill - clear.select;
+  std::printf("%-12s rows %6d  clear %6.1f ms  fill %7.1f ms  clearing alone %.1f ms%s  ratio %.2f\n",
+              clear.name, clear.rows, clear.fill, clear.select, clearing,
+              clearing >= 500 ? "  (over 500 ms)" : "", clear.fill / clear.select);
   for (const Measure& m : measures) {
     const double ratio = m.fill / m.select;
     worst = std::max(worst, ratio);

@@ -10,6 +10,7 @@
 #include "ui/standard_dialogs.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
+#include "platform/wait_cursor.h"
 #include "store/vortl_database.h"
 
 using platform::fromUi;
@@ -40,15 +41,17 @@ void TCustomerListForm::fillList() {
   const CustomerCondition condition = buildCustomerCondition(filtersOf(*this));
   queryText = condition.text;
 
-  // Several selected rows are all unselected; a single selected row keeps
-  // its mark on the same row number.
+  // Several selected rows are all unselected. A single selected customer
+  // stays selected wherever the new order puts it, found by its row
+  // identifier (its row number may now hold another customer); when the
+  // fill no longer lists it, nothing is selected.
   const std::vector<int> selected = grid->selectedRows();
-  const int kept = selected.size() == 1 ? selected.front() : -1;
+  const std::string kept = selected.size() == 1 ? grid->cell(selected.front(), idColumn) : std::string();
 
   platform::StringTable rows = selectCustomerRows(condition);
   countPanel->setText(QStringLiteral("资料数目: ") + QString::number(rows.rowCount()));
   grid->setTable(std::move(rows));
-  if (kept >= 0) grid->setRowSelected(kept, true);
+  if (!kept.empty()) grid->setRowSelected(grid->findRow(idColumn, kept), true);
   briskoDatabase().commit();
 }
 
@@ -56,16 +59,19 @@ void TCustomerListForm::clearButtonClick() {
   category->setCurrentIndex(0);
   for (QLineEdit* box : {name, person, telephone, address, fax, email, remark, number, website})
     box->clear();
-  if (askYesNo(QStringLiteral("是否设定所有客户未寄出电邮?"), this)) {
-    dbCursor<Customer> customers(dbCursorForUpdate);
-    if (customers.select() > 0) {
-      do {
-        customers->emailSent = false;
-        customers.update();
-      } while (customers.next());
+  const bool clearSentMarks = askYesNo(QStringLiteral("是否设定所有客户未寄出电邮?"), this);
+  bool saved = true;
+  {
+    platform::WaitCursor busy;
+    // One statement for every customer, committed before the fill.
+    if (clearSentMarks) {
+      vortlDatabase& database = briskoDatabase();
+      saved = database.setFieldOfAll<Customer>("emailSent", 0) >= 0 && database.commit();
+      if (!saved) database.rollback();
     }
+    fillList();
   }
-  fillList();
+  if (!saved) showMessage(QStringLiteral("资料储存失败."), this);
 }
 
 void TCustomerListForm::filterReturnPressed() { fillList(); }

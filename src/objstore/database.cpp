@@ -377,6 +377,29 @@ bool dbDatabase::updateRow(const dbTableDescriptor& table, db_oid oid, const voi
   return true;
 }
 
+int dbDatabase::setColumnOfAll(const dbTableDescriptor& table, const std::string& name, long long value) {
+  const dbColumn* column = table.findColumn(name);
+  const bool whole = column && (column->kind == dbFieldKind::Bool || column->kind == dbFieldKind::Int1 ||
+                                column->kind == dbFieldKind::Int2 || column->kind == dbFieldKind::Int4 ||
+                                column->kind == dbFieldKind::Int8);
+  if (!whole) {
+    fail("cannot set " + table.name() + "." + name + " to a number");
+    return -1;
+  }
+  if (!bindTable(table) || !beginAccess()) return -1;
+  const std::string quoted = quoteIdentifier(column->name);
+  sqlite3_stmt* statement =
+      prepare("UPDATE " + quoteIdentifier(table.name()) + " SET " + quoted + " = ?1 WHERE " + quoted + " IS NOT ?1");
+  if (!statement) return -1;
+  sqlite3_bind_int64(statement, 1, value);
+  if (sqlite3_step(statement) != SQLITE_DONE) {
+    fail("cannot update " + table.name());
+    return -1;
+  }
+  sqlite3_reset(statement);
+  return sqlite3_changes(connection_);
+}
+
 // Removing an owner removes the members it owns, and theirs in turn.
 bool dbDatabase::removeRow(const dbTableDescriptor& table, db_oid oid) {
   if (!bindTable(table) || !beginAccess()) return false;

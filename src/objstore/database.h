@@ -72,6 +72,15 @@ class dbDatabase {
     return dbReference<T>(insertRow(dbDescriptorOf<T>(), &record));
   }
 
+  // Sets one whole-number or true/false field of every row of T to `value`
+  // in one statement; rows that hold it already are not written. Returns
+  // the number of rows changed, -1 on failure.
+  template <class T>
+  int setFieldOfAll(const std::string& field, long long value) {
+    return setColumnOfAll(dbDescriptorOf<T>(), field, value);
+  }
+  int setColumnOfAll(const dbTableDescriptor& table, const std::string& column, long long value);
+
   const std::string& lastError() const { return lastError_; }
   const std::string& fileName() const { return fileName_; }
   const std::string& name() const { return name_; }

@@ -131,6 +131,14 @@ std::string StringGrid::cell(int row, int column) const {
   return std::string(model_->table().cell(row, column));
 }
 
+int StringGrid::findRow(int column, std::string_view text) const {
+  const StringTable& table = model_->table();
+  for (int row = 0; row < table.rowCount(); ++row) {
+    if (table.cell(row, column) == text) return row;
+  }
+  return -1;
+}
+
 void StringGrid::setCell(int row, int column, std::string_view text) {
   model_->setCell(row, column, text);
 }
@@ -251,5 +259,7 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   }
   QTableView::mouseDoubleClickEvent(event);
 }
+
+void StringGrid::keyboardSearch(const QString&) {}
 
 }  // namespace platform

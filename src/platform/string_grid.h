@@ -63,6 +63,8 @@ class StringGrid : public QTableView {
   void clearRows();
   std::string cell(int row, int column) const;
   void setCell(int row, int column, std::string_view text);
+  // The first shown row whose cell in `column` is `text`; -1 when none is.
+  int findRow(int column, std::string_view text) const;
 
   // Selection of whole rows.
   std::vector<int> selectedRows() const;  // ascending
@@ -94,6 +96,8 @@ class StringGrid : public QTableView {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // The grid has no type-ahead: typed text never moves the selection.
+  void keyboardSearch(const QString& search) override;
 
  private:
   void showSortMark();

@@ -1,5 +1,7 @@
 // The customer list of the main window against a real database: what a fill
 // shows, the filters as a person uses them, the selection rules, "清除".
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -182,6 +184,62 @@ TEST_F(CustomerListTest, AFillClearsSeveralSelectedRowsAndKeepsASingleOne) {
   EXPECT_EQ(window.countPanel->text(), QStringLiteral("资料数目: 0"));
 }
 
+// A single selection marks the same customer after a refill, wherever the
+// new order puts it, so F3 deletes the customer the user picked; when the
+// refill no longer lists it, nothing stays selected.
+TEST_F(CustomerListTest, ASingleSelectionFollowsItsCustomerThroughRefills) {
+  Form window;
+  start(window);
+  const char* names[] = {"Echo", "Delta", "Charlie", "Bravo", "Alpha"};
+  for (int id = 1; id <= 5; ++id) addCustomer(id, names[id - 1]);
+  window.fillList();
+  auto selectedNumbers = [&] {
+    std::vector<std::string> numbers;
+    for (int row : window.grid->selectedRows()) numbers.push_back(window.grid->cell(row, Form::numberColumn));
+    return numbers;
+  };
+
+  window.grid->selectRows({1});  // customer 2, Delta
+  window.sortBy->setCurrentIndex(1);
+  emit window.sortBy->activated(1);  // by name: Alpha Bravo Charlie Delta Echo
+  EXPECT_EQ(selectedNumbers(), std::vector<std::string>{"2"});
+  EXPECT_EQ(window.grid->selectedRows(), std::vector<int>{3});
+
+  dialogs.answerYes = true;
+  window.deleteAction->trigger();
+  EXPECT_EQ(column(window, Form::numberColumn), (std::vector<std::string>{"5", "4", "3", "1"}));
+  EXPECT_EQ(window.grid->selectedCount(), 0);  // the deleted customer took its mark along
+
+  window.grid->selectRows({0});  // customer 5, Alpha
+  typeAndEnter(window.name, "Bravo");
+  EXPECT_EQ(window.grid->selectedCount(), 0);
+  typeAndEnter(window.name, "");
+  EXPECT_EQ(window.grid->selectedCount(), 0);  // not brought back by a later refill
+}
+
+// Typing while the list has the focus is not a search: the selection and
+// the current row stay where they are, for letters and for Chinese text.
+TEST_F(CustomerListTest, TypingInTheListMovesNothing) {
+  Form window;
+  start(window);
+  addCustomer(1, "Alpha");
+  addCustomer(2, "Bravo");
+  addCustomer(3, "王美玲");
+  window.fillList();
+  window.activateWindow();
+  QTest::qWaitForWindowActive(&window);
+  window.grid->setFocus();
+  // Type-ahead would search the clicked column: the names.
+  QTest::mouseClick(window.grid->viewport(), Qt::LeftButton, {}, cellCentre(window, 0, Form::nameColumn));
+  ASSERT_EQ(window.grid->selectedRows(), std::vector<int>{0});
+  const int current = window.grid->currentIndex().row();
+  QTest::keyClicks(window.grid, QStringLiteral("b"));
+  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("王"));
+  QApplication::sendEvent(window.grid, &press);
+  EXPECT_EQ(window.grid->selectedRows(), std::vector<int>{0});
+  EXPECT_EQ(window.grid->currentIndex().row(), current);
+}
+
 TEST_F(CustomerListTest, RightButtonMovesASingleSelectionAndKeepsSeveral) {
   Form window;
   start(window);
@@ -252,7 +310,16 @@ TEST_F(CustomerListTest, ClearEmptiesTheFiltersAndAsksAboutTheSentMarks) {
     window.category->setCurrentIndex(1);
     dialogs.shown.clear();
     dialogs.answerYes = yes;
+    // The hourglass is up while the marks are cleared and the list filled.
+    std::vector<Qt::CursorShape> cursorsAtFill;
+    const auto watch = QObject::connect(window.grid->model(), &QAbstractItemModel::modelReset, [&] {
+      const QCursor* cursor = QApplication::overrideCursor();
+      cursorsAtFill.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+    });
     QTest::mouseClick(window.clearButton, Qt::LeftButton);
+    QObject::disconnect(watch);
+    EXPECT_EQ(cursorsAtFill, std::vector<Qt::CursorShape>{Qt::WaitCursor});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("信息: 是否设定所有客户未寄出电邮?")});
     EXPECT_TRUE(window.name->text().isEmpty());
     EXPECT_TRUE(window.number->text().isEmpty());
