@@ -22,6 +22,7 @@
 #include "exchange/customer_export.h"
 #include "exchange/customer_import.h"
 #include "exchange/list_printing.h"
+#include "receipts/receipt_command.h"
 #include "mailing/email_commands.h"
 #include "platform/shell_open.h"
 #include "ui/help.h"
@@ -70,7 +71,9 @@ void TCustomerListForm::chequeActionExecute() {
   writeCheques(briskoDatabase(), selectedRowIds(*grid, idColumn), this);
 }
 
-void TCustomerListForm::receiptActionExecute() {}
+void TCustomerListForm::receiptActionExecute() {
+  printReceipt(briskoDatabase(), selectedCustomers(*grid), this);
+}
 
 // One customer is marked as sent in its row; after mailing several the
 // list is filled again.
