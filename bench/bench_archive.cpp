@@ -14,6 +14,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "archive_bench_support.h"
 #include "backup/backup_file.h"
 #include "support/temp_folder.h"
 
@@ -21,27 +22,7 @@ namespace {
 
 constexpr int64_t targetSize = int64_t(64) << 20;
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-int64_t fileSize(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 ? status.st_size : -1;
-}
-
-// GB2312 characters in a fixed pool, so names repeat the way real ones do.
-std::string chinese(std::mt19937& random, int count, int pool) {
-  std::string text;
-  for (int i = 0; i < count; ++i) {
-    int pick = static_cast<int>(random() % pool);
-    text += static_cast<char>(0xB0 + pick / 94);
-    text += static_cast<char>(0xA1 + pick % 94);
-  }
-  return text;
-}
+using namespace bench;
 
 bool fillDatabase(const std::string& path) {
   sqlite3* db = nullptr;
@@ -116,20 +97,6 @@ int64_t deflateWhole(const std::string& data) {
   return total;
 }
 
-struct Measure {
-  double seconds = 1e9;
-  int64_t bytes = 0;
-};
-
-// Keeps the fastest of several runs.
-template <typename Run>
-void time(Measure& measure, Run run) {
-  Clock::time_point start = Clock::now();
-  int64_t bytes = run();
-  double seconds = secondsSince(start);
-  if (seconds < measure.seconds) measure = {seconds, bytes};
-}
-
 }  // namespace
 
 int main() {
@@ -152,18 +119,18 @@ int main() {
   bool gzipRan = true;
   Measure ours, gzip, zlib;
   for (int run = 0; run < 3; ++run) {
-    time(ours, [&] {
+    keepFastest(ours, [&] {
       TBackupFile archive;
       archive.setBackupTitle("Backup Vortl");
       archive.setCompressionLevel(clFastest);
       archive.Backup({database}, folder.file("Brisko0.vbf"));
       return fileSize(folder.file("Brisko0.vbf"));
     });
-    time(gzip, [&] {
+    keepFastest(gzip, [&] {
       gzipRan = std::system(command.c_str()) == 0 && gzipRan;
       return fileSize(folder.file("Brisko.vtl.gz"));
     });
-    time(zlib, [&] { return deflateWhole(data); });
+    keepFastest(zlib, [&] { return deflateWhole(data); });
   }
 
   auto show = [size](const char* what, const Measure& m) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "archive_bench_support.h"
 #include "backup/backup_form.h"
 #include "platform/file_dialogs.h"
 #include "platform/modal.h"
@@ -26,27 +27,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-int64_t fileSize(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 ? status.st_size : -1;
-}
-
-// GB2312 characters from a fixed pool, so names repeat the way real ones do.
-std::string chinese(std::mt19937& random, int count, int pool) {
-  std::string text;
-  for (int i = 0; i < count; ++i) {
-    int pick = static_cast<int>(random() % pool);
-    text += static_cast<char>(0xB0 + pick / 94);
-    text += static_cast<char>(0xA1 + pick % 94);
-  }
-  return text;
-}
+using namespace bench;
 
 // 100,000 customers, each with a picture of JPEG-like bytes (they do not
 // compress) of about 1.7 KB.
@@ -68,19 +49,6 @@ bool fillDatabase(vortlDatabase& database) {
     if (id % 10000 == 0 && !database.commit()) return false;
   }
   return database.commit();
-}
-
-struct Measure {
-  double seconds = 1e9;
-  int64_t bytes = 0;
-};
-
-template <typename Run>
-void keepFastest(Measure& measure, Run run) {
-  Clock::time_point start = Clock::now();
-  int64_t bytes = run();
-  double seconds = secondsSince(start);
-  if (seconds < measure.seconds) measure = {seconds, bytes};
 }
 
 }  // namespace
