@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include "cheques/cheque_commands.h"
 #include "cheques/cheque_form.h"
@@ -427,6 +428,28 @@ TEST_F(ChequeTest, LayoutWindowAndRegisterOpenFromTheChequeWindow) {
   EXPECT_EQ(form.chequeNo->text(), QStringLiteral("1"));
   form.reportButton->click();
   EXPECT_EQ(reports, 1);
+}
+
+TEST_F(ChequeTest, EnterMovesThroughAmountNumberAndDescription) {
+  TChequeForm form(briskoDatabase());
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.amount->setFocus();
+  form.amount->setText(QStringLiteral("1010"));
+  QTest::keyClick(form.amount, Qt::Key_Return);
+  EXPECT_EQ(form.amountText->text(), QString::fromUtf8("壹仟零壹拾圆整"));
+  EXPECT_EQ(form.amount->text(), QStringLiteral("1,010"));
+  EXPECT_TRUE(form.chequeNo->hasFocus());
+  QTest::keyClick(form.chequeNo, Qt::Key_Return);
+  EXPECT_TRUE(form.description->hasFocus());
+  QTest::keyClick(form.description, Qt::Key_Return);
+  EXPECT_TRUE(form.printButton->hasFocus());
+  // A new cheque date rewrites the date texts.
+  form.transDate->setDate(QDate(2025, 2, 3));
+  EXPECT_EQ(form.day->text(), QStringLiteral("3"));
+  EXPECT_EQ(form.month->text(), QStringLiteral("2"));
+  EXPECT_EQ(form.year->text(), QStringLiteral("2025"));
+  form.hide();
 }
 
 TEST(ChequeTexts, DayMonthAndYear) {
