@@ -113,44 +113,44 @@ void TEnvelopeForm::buildControls() {
   positionGroup->setObjectName(QStringLiteral("positionGroup"));
   positionGroup->setGeometry(8, 4, 470, 340);
   QWidget* g = positionGroup;
-  const int textLeft = 76, topLeft = 346, leftLeft = 392, fontLeft = 436;
-  newLabel(g, "直(mm)", topLeft, 16, 46);
-  newLabel(g, "横(mm)", leftLeft, 16, 46);
+  const int textLeft = 76, topLeft = 334, leftLeft = 386, fontLeft = 440;
+  newLabel(g, "直(mm)", topLeft, 16, 52)->setAlignment(Qt::AlignCenter);
+  newLabel(g, "横(mm)", leftLeft, 16, 52)->setAlignment(Qt::AlignCenter);
 
   newLabel(g, "标题::", 8, 40, 66);
   title = new QPlainTextEdit(g);
   title->setObjectName(QStringLiteral("title"));
-  title->setGeometry(textLeft, 40, 262, 62);
-  titleTop = newEdit(g, "titleTop", topLeft, 40, 40);
-  titleLeft = newEdit(g, "titleLeft", leftLeft, 40, 40);
+  title->setGeometry(textLeft, 40, 250, 62);
+  titleTop = newEdit(g, "titleTop", topLeft, 40, 48);
+  titleLeft = newEdit(g, "titleLeft", leftLeft, 40, 48);
   titleFont = newFontButton(g, "titleFont", fontLeft, 40);
 
   newLabel(g, "公司名称:", 8, 108, 66);
-  companyName = newEdit(g, "companyName", textLeft, 108, 262);
-  companyNameTop = newEdit(g, "companyNameTop", topLeft, 108, 40);
-  companyNameLeft = newEdit(g, "companyNameLeft", leftLeft, 108, 40);
+  companyName = newEdit(g, "companyName", textLeft, 108, 250);
+  companyNameTop = newEdit(g, "companyNameTop", topLeft, 108, 48);
+  companyNameLeft = newEdit(g, "companyNameLeft", leftLeft, 108, 48);
   companyNameFont = newFontButton(g, "companyNameFont", fontLeft, 108);
 
   newLabel(g, "地址:", 8, 136, 66);
-  address1 = newEdit(g, "address1", textLeft, 136, 262);
-  address1Top = newEdit(g, "address1Top", topLeft, 136, 40);
-  address1Left = newEdit(g, "address1Left", leftLeft, 136, 40);
+  address1 = newEdit(g, "address1", textLeft, 136, 250);
+  address1Top = newEdit(g, "address1Top", topLeft, 136, 48);
+  address1Left = newEdit(g, "address1Left", leftLeft, 136, 48);
   address1Font = newFontButton(g, "address1Font", fontLeft, 136);
-  address2 = newEdit(g, "address2", textLeft, 162, 262);
-  address2Top = newEdit(g, "address2Top", topLeft, 162, 40);
-  address2Left = newEdit(g, "address2Left", leftLeft, 162, 40);
+  address2 = newEdit(g, "address2", textLeft, 162, 250);
+  address2Top = newEdit(g, "address2Top", topLeft, 162, 48);
+  address2Left = newEdit(g, "address2Left", leftLeft, 162, 48);
   address2Font = newFontButton(g, "address2Font", fontLeft, 162);
-  address3 = newEdit(g, "address3", textLeft, 188, 262);
-  address3Top = newEdit(g, "address3Top", topLeft, 188, 40);
-  address3Left = newEdit(g, "address3Left", leftLeft, 188, 40);
+  address3 = newEdit(g, "address3", textLeft, 188, 250);
+  address3Top = newEdit(g, "address3Top", topLeft, 188, 48);
+  address3Left = newEdit(g, "address3Left", leftLeft, 188, 48);
   address3Font = newFontButton(g, "address3Font", fontLeft, 188);
 
   newLabel(g, "联络人:", 8, 216, 66);
-  head = newEdit(g, "head", textLeft, 216, 60);
-  attention = newEdit(g, "attention", textLeft + 64, 216, 134);
-  tail = newEdit(g, "tail", textLeft + 202, 216, 60);
-  attentionTop = newEdit(g, "attentionTop", topLeft, 216, 40);
-  attentionLeft = newEdit(g, "attentionLeft", leftLeft, 216, 40);
+  head = newEdit(g, "head", textLeft, 216, 56);
+  attention = newEdit(g, "attention", textLeft + 60, 216, 130);
+  tail = newEdit(g, "tail", textLeft + 194, 216, 56);
+  attentionTop = newEdit(g, "attentionTop", topLeft, 216, 48);
+  attentionLeft = newEdit(g, "attentionLeft", leftLeft, 216, 48);
   attentionFont = newFontButton(g, "attentionFont", fontLeft, 216);
 
   paperGroup = new QGroupBox(QStringLiteral("纸张设定"), g);
@@ -271,6 +271,7 @@ void TEnvelopeForm::showDefaults() {
     layouts::setElementColor(*control, Qt::black);
   }
   companyName->setFont(platform::pixelFont(QStringLiteral("SimSun"), 21));
+  title->setFont(platform::pixelFont(QStringLiteral("SimSun"), 14));  // 11 points: lines 4 mm apart
   title->setPlainText(QStringLiteral("宏达贸易有限公司\n九龙弥敦道 123 号 5 楼"));
   companyName->setText(QStringLiteral("顾客公司名称"));
   address1->setText(QStringLiteral("地址第一行"));

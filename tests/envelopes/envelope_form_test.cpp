@@ -141,6 +141,9 @@ TEST_F(EnvelopeFormTest, ThePrintedEnvelopeStandsAtItsMillimetresOnA4) {
   TEnvelopeForm form(db());
   form.showCustomer(sampleCustomer());
   form.title->setPlainText(QStringLiteral("寄件人甲\n寄件人乙\n寄件人丙"));
+  QFont twelvePoints = form.title->font();
+  twelvePoints.setPixelSize(16);
+  form.title->setFont(twelvePoints);
   script.files.push_back(picture);
   form.addImage1Button->click();
   layouts::showPosition(*form.imageLeft, 150);
