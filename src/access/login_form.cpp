@@ -1,10 +1,13 @@
 #include "access/login_form.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "access/password_edit.h"
+#include "store/vortl_database.h"
+#include "ui/help.h"
 #include "ui/window_placement.h"
 
 TLoginForm::TLoginForm(QWidget* owner) : QDialog(owner) {
@@ -30,9 +33,15 @@ TLoginForm::TLoginForm(QWidget* owner) : QDialog(owner) {
   connect(loginButton, &QPushButton::clicked, this, &TLoginForm::loginButtonClick);
   connect(leaveButton, &QPushButton::clicked, this, &TLoginForm::leaveButtonClick);
   connect(password, &QLineEdit::returnPressed, this, &TLoginForm::loginButtonClick);
+  helpAction = new QAction(this);
+  helpAction->setShortcut(Qt::Key_F1);
+  addAction(helpAction);
+  connect(helpAction, &QAction::triggered, this, &TLoginForm::helpActionExecute);
   centreOnDesktop(*this);
 }
 
 void TLoginForm::loginButtonClick() { done(QDialog::Accepted); }
 
 void TLoginForm::leaveButtonClick() { done(QDialog::Rejected); }
+
+void TLoginForm::helpActionExecute() { ui::showHelp(briskoDatabase().rootPath(), QStringLiteral("login.htm"), this); }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +18,9 @@ class TLoginForm : public QDialog {
   QLineEdit* password;
   QPushButton* loginButton;
   QPushButton* leaveButton;
+  QAction* helpAction;  // F1
 
   void loginButtonClick();
   void leaveButtonClick();
+  void helpActionExecute();
 };

@@ -1,11 +1,14 @@
 #include "access/password_form.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "access/password_edit.h"
 #include "access/password_hash.h"
+#include "store/vortl_database.h"
+#include "ui/help.h"
 #include "ui/standard_dialogs.h"
 #include "ui/window_placement.h"
 #include "platform/text.h"
@@ -53,6 +56,10 @@ TPasswordForm::TPasswordForm(QWidget* owner) : QDialog(owner) {
 
   connect(okButton, &QPushButton::clicked, this, &TPasswordForm::okButtonClick);
   connect(cancelButton, &QPushButton::clicked, this, &TPasswordForm::cancelButtonClick);
+  helpAction = new QAction(this);
+  helpAction->setShortcut(Qt::Key_F1);
+  addAction(helpAction);
+  connect(helpAction, &QAction::triggered, this, &TPasswordForm::helpActionExecute);
   connect(oldPassword, &QLineEdit::returnPressed, this, &TPasswordForm::oldPasswordReturnPressed);
   connect(newPasswordEdit, &QLineEdit::returnPressed, this,
           &TPasswordForm::newPasswordReturnPressed);
@@ -81,6 +88,10 @@ void TPasswordForm::okButtonClick() {
 }
 
 void TPasswordForm::cancelButtonClick() { done(QDialog::Rejected); }
+
+void TPasswordForm::helpActionExecute() {
+  ui::showHelp(briskoDatabase().rootPath(), QStringLiteral("password.htm"), this);
+}
 
 void TPasswordForm::oldPasswordReturnPressed() { newPasswordEdit->setFocus(); }
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <string>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,9 +31,11 @@ class TPasswordForm : public QDialog {
   QLineEdit* confirmPassword;
   QPushButton* okButton;
   QPushButton* cancelButton;
+  QAction* helpAction;  // F1
 
   void okButtonClick();
   void cancelButtonClick();
+  void helpActionExecute();
   void oldPasswordReturnPressed();
   void newPasswordReturnPressed();
 

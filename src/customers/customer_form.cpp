@@ -395,8 +395,13 @@ void TCustomerForm::saveActionExecute() {
 
 void TCustomerForm::cancelActionExecute() { done(QDialog::Rejected); }
 
+// The category and type lists with their buttons have a page of their own.
 void TCustomerForm::helpActionExecute() {
-  ui::showHelp(database_.rootPath(), QStringLiteral("insert.htm"), this);
+  QWidget* focus = focusWidget();
+  const bool names = focus == category || focus == type || focus == addCategoryButton ||
+                     focus == deleteCategoryButton || focus == changeCategoryButton || focus == addTypeButton ||
+                     focus == deleteTypeButton || focus == changeTypeButton;
+  ui::showHelp(database_.rootPath(), names ? QStringLiteral("category.htm") : QStringLiteral("insert.htm"), this);
 }
 
 void TCustomerForm::websiteButtonClick() {

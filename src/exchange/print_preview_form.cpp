@@ -13,6 +13,7 @@
 #include "platform/shell_open.h"
 #include "platform/text.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -205,6 +206,10 @@ void TPrintPreviewForm::buildControls() {
   connect(printButton, &QPushButton::clicked, this, &TPrintPreviewForm::printButtonClick);
   connect(exportButton, &QPushButton::clicked, this, &TPrintPreviewForm::exportButtonClick);
   connect(closeButton, &QPushButton::clicked, this, &TPrintPreviewForm::closeButtonClick);
+  helpAction = new QAction(this);
+  helpAction->setShortcut(Qt::Key_F1);
+  addAction(helpAction);
+  connect(helpAction, &QAction::triggered, this, &TPrintPreviewForm::helpActionExecute);
   // returnPressed consumes the Enter key, so it never reaches the dialog.
   connect(fromPage, &QLineEdit::returnPressed, this, &TPrintPreviewForm::fromPageReturnPressed);
 }

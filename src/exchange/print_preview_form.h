@@ -35,6 +35,7 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -99,6 +100,7 @@ class TPrintPreviewForm : public QDialog {
   QPushButton* printButton;   // "列印"
   QPushButton* exportButton;  // "输出"
   QPushButton* closeButton;   // "关闭"
+  QAction* helpAction;        // F1
   QLabel* pageCountPanel;     // "总 n 页"
   QLabel* currentPagePanel;   // "第 n 页"
   platform::PreviewWidget* preview;
@@ -115,6 +117,7 @@ class TPrintPreviewForm : public QDialog {
   void printPageButtonClick();
   void exportButtonClick();
   void closeButtonClick();
+  void helpActionExecute();
 
   // The grid printer's events: each new page starts 15 mm from the top;
   // each cell of `grid` is drawn without a frame, the columns after
