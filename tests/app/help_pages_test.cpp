@@ -16,6 +16,7 @@
 #include "exchange/print_preview_form.h"
 #include "main_window_fixture.h"
 #include "platform/shell_open.h"
+#include "platform/text.h"
 #include "ui/help.h"
 
 namespace {
@@ -70,7 +71,16 @@ TEST_F(HelpPagesTest, EveryWindowShowsItsOwnPageOrTheUsersPage) {
       {"preview.htm", [] { return std::make_unique<TPrintPreviewForm>(); }, {}},
       {"envelope.htm", [&] { return std::make_unique<TEnvelopeForm>(database); }, {}},
   };
-  const QString helpFolder = QString::fromStdString(folder.file("help"));
+  // The root path is the folder of the first database opened in this
+  // process (later opens keep it), which may be another test's.
+  const QString root = platform::toUi(database.rootPath());
+  const bool rootExisted = QDir(root).exists();
+  const QString helpFolder = root + "/help";
+  ASSERT_FALSE(QDir(helpFolder).exists());
+  struct Cleanup {
+    QString folder;
+    ~Cleanup() { QDir(folder).removeRecursively(); }
+  } cleanup{rootExisted ? helpFolder : root};
   for (bool userPages : {false, true}) {
     if (userPages) ASSERT_TRUE(QDir().mkpath(helpFolder));
     for (const Window& w : windows) {
