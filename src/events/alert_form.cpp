@@ -31,18 +31,10 @@ TAlertForm::TAlertForm(QWidget* owner) : QDialog(owner) {
   grid->setGeometry(0, 0, 740, 404);
   grid->setFont(platform::pixelFont(QStringLiteral("Tahoma"), 11));
   grid->verticalHeader()->setDefaultSectionSize(21);
-  grid->setColumnCount(4);
-  const char* titles[] = {"類型", "客戶编号", "联络人", "描述"};
-  const int widths[] = {60, 100, 240, 300};
-  for (int c = 0; c < 4; ++c) {
-    grid->setTitle(c, QString::fromUtf8(titles[c]));
-    grid->setColumnWidth(c, widths[c]);
-  }
+  setGridColumns(*grid, {{"類型", 60}, {"客戶编号", 100}, {"联络人", 240}, {"描述", 300}});
   grid->setNumericColumn(1, true);
 
-  buttonPanel = new QWidget(this);
-  buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
-  buttonPanel->setGeometry(0, 406, 740, 50);
+  buttonPanel = newButtonPanel(this, 406, 740);
   printButton = newButton(buttonPanel, QStringLiteral("printButton"), QStringLiteral("列印 F11"), 10, 8);
   exitButton = newButton(buttonPanel, QStringLiteral("exitButton"), QStringLiteral("關閉 Esc"), 630, 8);
   printAction = newAction(this, QStringLiteral("printAction"), QStringLiteral("列印 F11"), Qt::Key_F11, printButton);

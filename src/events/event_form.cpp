@@ -65,9 +65,7 @@ TEventForm::TEventForm(QWidget* owner) : QDialog(owner) {
   description->setGeometry(92, 378, 578, 124);
   description->setTabChangesFocus(true);
 
-  buttonPanel = new QWidget(this);
-  buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
-  buttonPanel->setGeometry(0, 512, 680, 48);
+  buttonPanel = newButtonPanel(this, 512, 680);
   saveButton = newButton(buttonPanel, QStringLiteral("saveButton"), QStringLiteral("储存 F4"), 10, 8);
   printButton = newButton(buttonPanel, QStringLiteral("printButton"), QStringLiteral("列印 F11"), 456, 8);
   exitButton = newButton(buttonPanel, QStringLiteral("exitButton"), QStringLiteral("取消 Esc"), 570, 8);

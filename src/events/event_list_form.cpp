@@ -46,20 +46,12 @@ TEventListForm::TEventListForm(vortlDatabase& database, QWidget* owner)
   grid = new platform::StringGrid(this);
   grid->setObjectName(QStringLiteral("grid"));
   grid->setGeometry(10, 46, 740, 414);
-  grid->setColumnCount(4);
-  const char* titles[] = {"日期", "状况", "标题", "内容"};
-  const int widths[] = {90, 60, 110, 450};
-  for (int c = 0; c < 4; ++c) {
-    grid->setTitle(c, QString::fromUtf8(titles[c]));
-    grid->setColumnWidth(c, widths[c]);
-  }
+  setGridColumns(*grid, {{"日期", 90}, {"状况", 60}, {"标题", 110}, {"内容", 450}});
   // The list keeps the order in which the events were added: its titles
   // do not sort.
   grid->horizontalHeader()->setSectionsClickable(false);
 
-  buttonPanel = new QWidget(this);
-  buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
-  buttonPanel->setGeometry(0, 470, 760, 50);
+  buttonPanel = newButtonPanel(this, 470, 760);
   insertButton = newButton(buttonPanel, QStringLiteral("insertButton"), QStringLiteral("加入 F2"), 10, 8);
   deleteButton = newButton(buttonPanel, QStringLiteral("deleteButton"), QStringLiteral("删除 F3"), 116, 8);
   updateButton = newButton(buttonPanel, QStringLiteral("updateButton"), QStringLiteral("更改 F4"), 222, 8);
@@ -168,17 +160,7 @@ void TEventListForm::updateActionExecute() {
     }
     editor.loadEvent(*stored);
   }
-  database_.commit();  // no lock is held while the editor waits
-  while (platform::showModal(editor) == QDialog::Accepted) {
-    dbCursor<Event> cursor(dbCursorForUpdate, &database_);
-    Event* record = cursor.at(ref);
-    if (!record) {
-      commitChange(database_, false, QStringLiteral("此事项已被删除."), this);
-      break;
-    }
-    editor.storeEvent(*record);
-    if (commitChange(database_, cursor.update(), QStringLiteral("事项储存失败."), this)) break;
-  }
+  editStoredEvent(database_, editor, ref, this);
   fillGrid();
   database_.commit();
 }

@@ -46,19 +46,12 @@ TEventReportForm::TEventReportForm(vortlDatabase& database, QWidget* owner, cons
   grid->setGeometry(10, 270, 900, 330);
   grid->setFont(platform::pixelFont(QStringLiteral("Tahoma"), 11));
   grid->verticalHeader()->setDefaultSectionSize(21);
-  grid->setColumnCount(7);
-  const char* titles[] = {"ID", "日期", "客户编号", "客户名称", "事项标题", "事项内容", "状况"};
-  const int widths[] = {1, 60, 60, 200, 100, 220, 50};
-  for (int c = 0; c < 7; ++c) {
-    grid->setTitle(c, QString::fromUtf8(titles[c]));
-    grid->setColumnWidth(c, widths[c]);
-  }
+  setGridColumns(*grid, {{"ID", 1}, {"日期", 60}, {"客户编号", 60}, {"客户名称", 200}, {"事项标题", 100},
+                         {"事项内容", 220}, {"状况", 50}});
   grid->setNumericColumn(idColumn, true);
   grid->setNumericColumn(numberColumn, true);
 
-  buttonPanel = new QWidget(this);
-  buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
-  buttonPanel->setGeometry(0, 606, 920, 50);
+  buttonPanel = newButtonPanel(this, 606, 920);
   helpButton = newButton(buttonPanel, QStringLiteral("helpButton"), QStringLiteral("说明 F1"), 10, 8);
   printButton = newButton(buttonPanel, QStringLiteral("printButton"), QStringLiteral("列印"), 116, 8);
   searchButton = newButton(buttonPanel, QStringLiteral("searchButton"), QStringLiteral("寻找 F10"), 222, 8);
@@ -141,17 +134,7 @@ void TEventReportForm::updateActionExecute() {
     }
     editor.loadEvent(*event);
   }
-  database_.commit();  // no lock is held while the editor waits
-  while (platform::showModal(editor) == QDialog::Accepted) {
-    dbCursor<Event> cursor(dbCursorForUpdate, &database_);
-    Event* record = cursor.at(ref);
-    if (!record) {
-      commitChange(database_, false, QStringLiteral("此事项已被删除."), this);
-      break;
-    }
-    editor.storeEvent(*record);
-    if (commitChange(database_, cursor.update(), QStringLiteral("事项储存失败."), this)) break;
-  }
+  editStoredEvent(database_, editor, ref, this);
   if (lastFilter_) fillGrid(*lastFilter_);
 }
 

@@ -20,9 +20,7 @@ TEventSearchForm::TEventSearchForm(QWidget* owner, const QDate& today) : QDialog
   setFont(platform::pixelFont(QStringLiteral("SimSun"), 15));
   buildFilter(this, {10, 10}, 500, {10, 76}, {10, 272}, 414, today, today.addDays(-30), today);
 
-  buttonPanel = new QWidget(this);
-  buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
-  buttonPanel->setGeometry(0, 356, 520, 50);
+  buttonPanel = newButtonPanel(this, 356, 520);
   searchButton = newButton(buttonPanel, QStringLiteral("searchButton"), QStringLiteral("寻找 F10"), 10, 8);
   helpButton = newButton(buttonPanel, QStringLiteral("helpButton"), QStringLiteral("说明 F1"), 300, 8);
   exitButton = newButton(buttonPanel, QStringLiteral("exitButton"), QStringLiteral("取消 Esc"), 410, 8);

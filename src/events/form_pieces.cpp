@@ -8,6 +8,7 @@
 
 #include "exchange/print_preview_form.h"
 #include "platform/modal.h"
+#include "platform/string_grid.h"
 
 namespace events {
 
@@ -44,6 +45,22 @@ QPushButton* newButton(QWidget* parent, const QString& name, const QString& capt
   button->setFocusPolicy(Qt::ClickFocus);
   button->setGeometry(x, y, width, 32);
   return button;
+}
+
+QWidget* newButtonPanel(QWidget* window, int y, int width) {
+  auto* panel = new QWidget(window);
+  panel->setObjectName(QStringLiteral("buttonPanel"));
+  panel->setGeometry(0, y, width, 50);
+  return panel;
+}
+
+void setGridColumns(platform::StringGrid& grid, std::initializer_list<std::pair<const char*, int>> columns) {
+  grid.setColumnCount(static_cast<int>(columns.size()));
+  int column = 0;
+  for (const auto& [title, width] : columns) {
+    grid.setTitle(column, QString::fromUtf8(title));
+    grid.setColumnWidth(column++, width);
+  }
 }
 
 QDateEdit* newDatePicker(QWidget* parent, const QString& name, int x, int y, int width) {

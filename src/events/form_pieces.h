@@ -5,6 +5,8 @@
 
 #include <QKeySequence>
 #include <QString>
+#include <initializer_list>
+#include <utility>
 
 class QAction;
 class QDateEdit;
@@ -12,6 +14,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+
+namespace platform {
+class StringGrid;
+}
 
 namespace events {
 
@@ -21,6 +27,10 @@ QLineEdit* newEdit(QWidget* parent, const QString& name, int x, int y, int width
 QLineEdit* newShownEdit(QWidget* parent, const QString& name, int x, int y, int width);
 QPushButton* newButton(QWidget* parent, const QString& name, const QString& caption, int x, int y,
                        int width = 100);
+// The panel of buttons along the bottom of a window.
+QWidget* newButtonPanel(QWidget* window, int y, int width);
+// The grid's column titles and widths in pixels.
+void setGridColumns(platform::StringGrid& grid, std::initializer_list<std::pair<const char*, int>> columns);
 // A date picker showing dates only.
 QDateEdit* newDatePicker(QWidget* parent, const QString& name, int x, int y, int width = 120);
 // An action of the window with its caption and key, triggered by `button`
