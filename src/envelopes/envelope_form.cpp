@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layouts/layout_widgets.h"
 #include "platform/fonts.h"
 #include "platform/preview_widget.h"
 #include "platform/text.h"
@@ -23,50 +24,13 @@
 #include "ui/window_placement.h"
 
 using layouts::LayoutReader;
+using layouts::newButton;
+using layouts::newEdit;
+using layouts::newFontButton;
+using layouts::newLabel;
+constexpr int rowHeight = layouts::controlHeight;
 
 namespace {
-
-constexpr int rowHeight = 24;
-
-QLabel* newLabel(QWidget* parent, const char* text, int x, int y, int width) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setGeometry(x, y, width, rowHeight);
-  return label;
-}
-
-QLineEdit* newEdit(QWidget* parent, const char* name, int x, int y, int width) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromUtf8(name));
-  edit->setGeometry(x, y, width, rowHeight);
-  return edit;
-}
-
-QToolButton* newFontButton(QWidget* parent, const char* name, int x, int y) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QString::fromUtf8(name));
-  button->setText(QStringLiteral("字"));
-  button->setToolTip(QStringLiteral("字型"));
-  button->setGeometry(x, y, 28, rowHeight);
-  return button;
-}
-
-QPushButton* newButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromUtf8(name));
-  button->setAutoDefault(false);
-  if (hint) {
-    button->setToolTip(QString::fromUtf8(hint));
-    button->setStatusTip(QString::fromUtf8(hint));
-  }
-  return button;
-}
-
-layouts::PictureView* newPicture(QWidget* parent, const char* name, int x, int y) {
-  auto* box = new layouts::PictureView(parent);
-  box->setObjectName(QString::fromUtf8(name));
-  box->setGeometry(x, y, 150, 100);
-  return box;
-}
 
 // The sender block keeps its lines apart with CR LF in the record.
 QString titleFromRecord(const std::string& text) {
@@ -172,7 +136,7 @@ void TEnvelopeForm::buildControls() {
 
   // The two pictures, each with its top and left edits and its buttons.
   newLabel(this, "图案一:", 490, 4, 60);
-  image1 = newPicture(this, "image1", 490, 28);
+  image1 = layouts::newPicture(this, "image1", 490, 28, 150, 100);
   newLabel(this, "直(mm):", 648, 28, 56);
   imageTop = newEdit(this, "imageTop", 704, 28, 44);
   newLabel(this, "横(mm):", 648, 56, 56);
@@ -182,7 +146,7 @@ void TEnvelopeForm::buildControls() {
   removeImage1Button = newButton(this, "removeImage1Button", "删除图案", "删除图案一");
   removeImage1Button->setGeometry(720, 86, 70, 26);
   newLabel(this, "图案二:", 490, 134, 60);
-  image2 = newPicture(this, "image2", 490, 158);
+  image2 = layouts::newPicture(this, "image2", 490, 158, 150, 100);
   newLabel(this, "直(mm):", 648, 158, 56);
   image2Top = newEdit(this, "image2Top", 704, 158, 44);
   newLabel(this, "横(mm):", 648, 186, 56);

@@ -10,6 +10,7 @@
 
 #include "layouts/calibration_form.h"
 #include "layouts/font_form.h"
+#include "layouts/layout_widgets.h"
 #include "platform/file_dialogs.h"
 #include "platform/preview_widget.h"
 #include "platform/printers.h"
@@ -19,15 +20,6 @@
 
 namespace layouts {
 namespace {
-
-QPushButton* listButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromUtf8(name));
-  button->setAutoDefault(false);
-  button->setToolTip(QString::fromUtf8(hint));
-  button->setStatusTip(QString::fromUtf8(hint));
-  return button;
-}
 
 // A key that types into an edit: a character, Backspace or Enter; not the
 // keys that move the focus or close the window.
@@ -53,15 +45,15 @@ LayoutForm::LayoutForm(vortlDatabase& database, LayoutOptions options, QWidget* 
   category = new QComboBox(this);
   category->setObjectName(QStringLiteral("category"));
   category->setEditable(false);
-  insertButton = listButton(this, "insertButton", captions ? "加入" : "+", "加入新设定");
-  deleteButton = listButton(this, "deleteButton", captions ? "删除" : "-", "删除设定");
-  renameButton = listButton(this, "renameButton", captions ? "更改" : "...", "更改设定");
+  insertButton = newButton(this, "insertButton", captions ? "加入" : "+", "加入新设定");
+  deleteButton = newButton(this, "deleteButton", captions ? "删除" : "-", "删除设定");
+  renameButton = newButton(this, "renameButton", captions ? "更改" : "...", "更改设定");
 
   printer = new QComboBox(this);
   printer->setObjectName(QStringLiteral("printer"));
   printer->addItems(platform::printers());
   printer->setCurrentIndex(platform::currentPrinterIndex());
-  calibrateButton = listButton(this, "calibrateButton", "校准", "校准这部列印机的位置");
+  calibrateButton = newButton(this, "calibrateButton", "校准", "校准这部列印机的位置");
 
   preview = new platform::PreviewWidget(document_, this);
   preview->setObjectName(QStringLiteral("preview"));
