@@ -64,7 +64,7 @@ void TCustomerListForm::backupActionExecute() {
 }
 
 void TCustomerListForm::envelopeActionExecute() {
-  printEnvelopes(briskoDatabase(), selectedCustomers(*grid), this);
+  printEnvelopes(briskoDatabase(), selectedCustomers(*grid), this, listedCustomers(*grid));
 }
 
 void TCustomerListForm::chequeActionExecute() {

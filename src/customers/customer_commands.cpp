@@ -232,18 +232,30 @@ CustomerCommandResult deleteCustomers(vortlDatabase& database,
   return result;
 }
 
+namespace {
+
+// The row identifier in column 0 of a list row; 0 when there is none.
+db_oid rowCustomer(const platform::StringGrid& grid, int row) {
+  try {
+    return std::stoll(grid.cell(row, 0));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
 std::vector<db_oid> selectedCustomers(const platform::StringGrid& grid) {
   std::vector<db_oid> oids;
-  for (int row : grid.selectedRows()) {
-    std::string text = grid.cell(row, 0);
-    db_oid oid = 0;
-    try {
-      oid = std::stoll(text);
-    } catch (const std::exception&) {
-      continue;
-    }
-    if (oid > 0) oids.push_back(oid);
-  }
+  for (int row : grid.selectedRows())
+    if (db_oid oid = rowCustomer(grid, row); oid > 0) oids.push_back(oid);
+  return oids;
+}
+
+std::vector<db_oid> listedCustomers(const platform::StringGrid& grid) {
+  std::vector<db_oid> oids;
+  for (int row = 0; row < grid.rowCount(); ++row)
+    if (db_oid oid = rowCustomer(grid, row); oid > 0) oids.push_back(oid);
   return oids;
 }
 

@@ -52,6 +52,8 @@ CustomerCommandResult deleteCustomers(vortlDatabase& database,
 // Helpers for the main window's handlers.
 // The row identifiers of the grid's selected rows, in row order.
 std::vector<db_oid> selectedCustomers(const platform::StringGrid& grid);
+// The row identifiers of every row of the grid, in row order.
+std::vector<db_oid> listedCustomers(const platform::StringGrid& grid);
 // Refills the main window's category and type filters after the editor
 // changed them, selecting the editor's entry (or "所有").
 void refreshNameFilters(const CustomerCommandResult& result, QComboBox& categoryFilter,

@@ -1,5 +1,7 @@
 #include "envelopes/envelope_commands.h"
 
+#include "envelopes/label_printing.h"
+
 #include <QComboBox>
 
 #include "envelopes/envelope_form.h"
@@ -59,7 +61,8 @@ void envelopesForEach(vortlDatabase& database, const std::vector<db_oid>& select
 
 }  // namespace
 
-void printEnvelopes(vortlDatabase& database, const std::vector<db_oid>& selected, QWidget* owner) {
+void printEnvelopes(vortlDatabase& database, const std::vector<db_oid>& selected, QWidget* owner,
+                    const std::vector<db_oid>& listed) {
   if (selected.empty()) {
     showMessage(QStringLiteral("请先选择资料."), owner);
     return;
@@ -77,13 +80,14 @@ void printEnvelopes(vortlDatabase& database, const std::vector<db_oid>& selected
       envelopesForEach(database, selected, owner);
       break;
     case TYesNoCancelForm::No:
-      printAddressLabels(database, selected, owner);
+      printAddressLabels(database, selected, owner, listed);
       break;
     default:
       break;
   }
 }
 
-void printAddressLabels(vortlDatabase&, const std::vector<db_oid>&, QWidget*) {
-  // Filled in with the address labels.
+void printAddressLabels(vortlDatabase& database, const std::vector<db_oid>& selected, QWidget* owner,
+                        const std::vector<db_oid>& listed) {
+  printCustomerLabels(database, selected, listed, owner);
 }

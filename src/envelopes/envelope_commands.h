@@ -6,7 +6,8 @@
 //  - several: "请选择一张列印一个或多个:" with "一个" (one envelope per
 //    customer, all with the first layout, in one print job, without showing
 //    the window; the remembered layouts are neither used nor changed) and
-//    "多个" (address labels).
+//    "多个" (address labels of the selected customers, or of every listed
+//    one when the label window says "列印所有").
 #pragma once
 
 #include <vector>
@@ -16,9 +17,10 @@
 class QWidget;
 class vortlDatabase;
 
-void printEnvelopes(vortlDatabase& database, const std::vector<db_oid>& selected, QWidget* owner);
+// `listed`: every customer of the list, in list order.
+void printEnvelopes(vortlDatabase& database, const std::vector<db_oid>& selected, QWidget* owner,
+                    const std::vector<db_oid>& listed = {});
 
-// "多个": the address labels of the selected customers, several addresses
-// on one sheet. Not built yet: the label sheet and its window come with the
-// address labels, which fill this in.
-void printAddressLabels(vortlDatabase& database, const std::vector<db_oid>& selected, QWidget* owner);
+// "多个": the address labels (envelopes/label_printing.h).
+void printAddressLabels(vortlDatabase& database, const std::vector<db_oid>& selected, QWidget* owner,
+                        const std::vector<db_oid>& listed = {});
