@@ -13,9 +13,14 @@
 namespace {
 
 // The stored password, "" when none is set or there is no Config row.
-std::string storedPassword(vortlDatabase& database) {
+// False when it cannot be read (a damaged file, an I/O error): that is never
+// taken for "no password".
+bool readStoredPassword(vortlDatabase& database, std::string& password) {
   dbCursor<Config> cursor(dbCursorViewOnly, &database);
-  return cursor.select() > 0 ? cursor.get()->password : std::string();
+  const int rows = cursor.select();
+  if (cursor.selectFailed()) return false;
+  password = rows > 0 ? cursor.get()->password : std::string();
+  return true;
 }
 
 }  // namespace
@@ -23,7 +28,11 @@ std::string storedPassword(vortlDatabase& database) {
 // Neither commits nor rolls back: start-up decides what becomes of its
 // transaction, and a login given up writes nothing.
 bool runLogin(vortlDatabase& database, QWidget* owner) {
-  const std::string stored = storedPassword(database);
+  std::string stored;
+  if (!readStoredPassword(database, stored)) {
+    showMessage(QStringLiteral("无法读取密码, 系统不能启动."), owner);
+    return false;
+  }
   if (stored.empty()) return true;
   TLoginForm form(owner);
   while (platform::showModal(form) == QDialog::Accepted) {

@@ -6,7 +6,9 @@ class vortlDatabase;
 
 // Start-up: when a password is set, asks for it until it is typed right
 // ("密碼錯誤." after each wrong one). True when no password is set or the
-// right one was typed; false when the user gave up ("离开" or the close box).
+// right one was typed; false when the user gave up ("离开" or the close box)
+// or when the stored password cannot be read (the user is told; a password
+// that cannot be read never counts as none).
 // Leaves the caller's transaction open: start-up commits or rolls it back.
 bool runLogin(vortlDatabase& database, QWidget* owner);
 

@@ -55,12 +55,21 @@ void TCustomerListForm::FormShow() {
   }
   databaseOpened_ = true;
 
-  ensureSchemaVersionRecord(database);
-  database.commit();
-  if (!upgradeSchema(database)) database.rollback();
+  // The upgrade is committed before the login waits for the user, so no
+  // transaction stays open behind a window. One that fails (a step, or its
+  // commit on a failing disk) is rolled back and ends the start like a
+  // failed open: the file keeps what it held.
+  if (!ensureSchemaVersionRecord(database) || !database.commit() || !upgradeSchema(database) ||
+      !database.commit()) {
+    database.rollback();
+    showMessage(QStringLiteral("资料库开启错误."), this);
+    closing = true;
+    close();
+    return;
+  }
 
   if (!runLogin()) {
-    // Given up: the upgrade is not kept, nothing is written.
+    // Given up (or the password could not be read): nothing more is written.
     database.rollback();
     closing = true;
     close();
@@ -214,17 +223,20 @@ void TCustomerListForm::loadListSettings() {
 }
 
 // Exit step 2.3: the widths, sort choice and reverse box into the saved row,
-// when there is one.
+// when there is one. A commit that fails is told to the user.
 void TCustomerListForm::saveListSettings() {
+  bool saved = true;
   dbCursor<CustomerWidth> rows(dbCursorForUpdate);
   if (rows.select() > 0) {
     CustomerWidth& settings = *rows.get();
     writeWidths(*grid, settings);
     settings.sortBy = int2(sortBy->currentIndex());
     settings.reverseSort = reverseSort->isChecked();
-    rows.update();
+    saved = rows.update();
   }
-  briskoDatabase().commit();
+  if (saved && briskoDatabase().commit()) return;
+  briskoDatabase().rollback();
+  showMessage(QStringLiteral("资料储存失败."), this);
 }
 
 // Start-up step 10: the user's captions for the filter boxes and columns.

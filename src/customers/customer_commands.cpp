@@ -126,7 +126,9 @@ CustomerCommandResult insertCustomer(vortlDatabase& database, int categoryFilter
       refuse(database, "图案无法储存.", owner);
       continue;
     }
-    if (database.insert(record).isNull()) {
+    // The commit ends the command: when it fails (disk full, I/O error)
+    // nothing is stored, and the editor comes back with what was typed.
+    if (database.insert(record).isNull() || !database.commit()) {
       refuse(database, "资料储存失败.", owner);
       continue;
     }
