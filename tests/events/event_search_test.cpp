@@ -1,14 +1,17 @@
 // The main window's event search ("寻事") through the real windows: each
 // control alone and together, checked against the same question asked in
 // plain SQL over the database file.
+#include <QAction>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QMenu>
 #include <QToolButton>
 
 #include "app/customer_list_form.h"
 #include "event_fixture.h"
+#include "events/event_list_form.h"
 #include "events/event_search_form.h"
 #include "platform/radio_group.h"
 #include "platform/string_grid.h"
@@ -213,6 +216,33 @@ TEST(EventSearchForm, StartsOnTodayAndFillsTheDayAndMonthOfToday) {
   EXPECT_EQ(form.day->text(), QStringLiteral("9"));
   EXPECT_EQ(form.month->text(), QStringLiteral("3"));
   EXPECT_EQ(form.monthOnly->text(), QStringLiteral("3"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventSearch, TheMainWindowOpensTheSelectedCustomersEvents) {
+  WindowScript script;
+  TCustomerListForm window;
+  window.show();
+  window.FormShow();
+  std::vector<QString> headers;
+  auto record = [&](TEventListForm& list) {
+    headers.push_back(list.name->text() + QLatin1Char('/') + QString::number(list.grid->rowCount()));
+    list.exitAction->trigger();
+  };
+  script.listSteps = {record, record};
+  window.grid->clearRowSelection();
+  window.eventsButton->click();  // nothing selected
+  window.grid->selectRows({1, 4});
+  window.eventsButton->click();  // the first selected: 北方五金
+  window.grid->selectRows({0});
+  for (QAction* item : window.popupMenu->actions()) {
+    if (item->text() == QStringLiteral("事项")) item->trigger();
+  }
+  EXPECT_EQ(script.messages, (std::vector<QString>{QStringLiteral("请先选择资料.")}));
+  EXPECT_EQ(headers, (std::vector<QString>{QStringLiteral("北方五金/2"), QStringLiteral("东方贸易/2")}));
 }
 
 }  // namespace
