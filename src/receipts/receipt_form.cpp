@@ -14,6 +14,7 @@
 #include "cheques/amount_input.h"
 #include "cheques/amount_words.h"
 #include "cheques/cheque_texts.h"
+#include "layouts/layout_widgets.h"
 #include "platform/fonts.h"
 #include "platform/preview_widget.h"
 #include "platform/text.h"
@@ -26,39 +27,14 @@ using layouts::LayoutReader;
 
 namespace {
 
-constexpr int rowHeight = 24;
+using layouts::newButton;
+using layouts::newEdit;
+using layouts::newFontButton;
+using layouts::newLabel;
+
+constexpr int rowHeight = layouts::controlHeight;
 // The receipt's digit characters: those of a cheque without the closing 整.
 const char* const receiptDigits = "壹贰参肆伍陆柒捌玖拾佰仟圆";
-
-QLabel* newLabel(QWidget* parent, const char* text, int x, int y, int width) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setGeometry(x, y, width, rowHeight);
-  return label;
-}
-
-QLineEdit* newEdit(QWidget* parent, const char* name, int x, int y, int width) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromUtf8(name));
-  edit->setGeometry(x, y, width, rowHeight);
-  return edit;
-}
-
-QToolButton* newFontButton(QWidget* parent, const char* name, int x, int y) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QString::fromUtf8(name));
-  button->setText(QStringLiteral("字"));
-  button->setToolTip(QStringLiteral("字型"));
-  button->setGeometry(x, y, 28, rowHeight);
-  return button;
-}
-
-QPushButton* newButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromUtf8(name));
-  button->setAutoDefault(false);
-  if (hint) button->setToolTip(QString::fromUtf8(hint));
-  return button;
-}
 
 bool isEnter(const QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
@@ -75,6 +51,23 @@ layouts::LayoutOptions receiptOptions() {
   options.saveNotice = layouts::SaveNotice::Named;
   options.paper = layouts::PaperChoice::LayoutSize;
   return options;
+}
+
+// Calls f(text, left edit, top edit, font, colour, left, top) for each of
+// the seven text elements with its fields of `setup` (const or not).
+template <class Setup, class F>
+void forEachElement(TReceiptForm& form, Setup& setup, F f) {
+  f(*form.name, *form.nameLeft, *form.nameTop, setup.nameFont, setup.nameColor, setup.nameLeft, setup.nameTop);
+  f(*form.amount, *form.amountLeft, *form.amountTop, setup.amountFont, setup.amountColor, setup.amountLeft,
+    setup.amountTop);
+  f(*form.amountText, *form.amountTextLeft, *form.amountTextTop, setup.amountTextFont, setup.amountTextColor,
+    setup.amountTextLeft, setup.amountTextTop);
+  f(*form.amount2, *form.amount2Left, *form.amount2Top, setup.amount2Font, setup.amount2Color, setup.amount2Left,
+    setup.amount2Top);
+  f(*form.day, *form.dayLeft, *form.dayTop, setup.dayFont, setup.dayColor, setup.dayLeft, setup.dayTop);
+  f(*form.month, *form.monthLeft, *form.monthTop, setup.monthFont, setup.monthColor, setup.monthLeft,
+    setup.monthTop);
+  f(*form.year, *form.yearLeft, *form.yearTop, setup.yearFont, setup.yearColor, setup.yearLeft, setup.yearTop);
 }
 
 }  // namespace
@@ -133,9 +126,7 @@ void TReceiptForm::buildControls() {
   newLabel(g, "(输入 '直' 的值为0代表不列印)", 8, 270, 300);
 
   newLabel(this, "图案:", 520, 4, 60);
-  image = new layouts::PictureView(this);
-  image->setObjectName(QStringLiteral("image"));
-  image->setGeometry(520, 28, 150, 100);
+  image = layouts::newPicture(this, "image", 520, 28, 150, 100);
   newLabel(this, "直(mm):", 676, 28, 66);
   imageTop = newEdit(this, "imageTop", 742, 28, 50);
   newLabel(this, "横(mm):", 676, 56, 66);
@@ -269,28 +260,12 @@ void TReceiptForm::loadLayout(const ReceiptSetup& setup) {
   using layouts::showPosition;
   layouts::showSize(*pageHeight, setup.pageHeight);
   layouts::showSize(*pageWidth, setup.pageWidth);
-  const struct {
-    QLineEdit* text;
-    QLineEdit* left;
-    QLineEdit* top;
-    const dbBytes& font;
-    int4 color;
-    int2 leftValue, topValue;
-  } elements[] = {
-      {name, nameLeft, nameTop, setup.nameFont, setup.nameColor, setup.nameLeft, setup.nameTop},
-      {amount, amountLeft, amountTop, setup.amountFont, setup.amountColor, setup.amountLeft, setup.amountTop},
-      {amountText, amountTextLeft, amountTextTop, setup.amountTextFont, setup.amountTextColor, setup.amountTextLeft,
-       setup.amountTextTop},
-      {amount2, amount2Left, amount2Top, setup.amount2Font, setup.amount2Color, setup.amount2Left, setup.amount2Top},
-      {day, dayLeft, dayTop, setup.dayFont, setup.dayColor, setup.dayLeft, setup.dayTop},
-      {month, monthLeft, monthTop, setup.monthFont, setup.monthColor, setup.monthLeft, setup.monthTop},
-      {year, yearLeft, yearTop, setup.yearFont, setup.yearColor, setup.yearLeft, setup.yearTop},
-  };
-  for (const auto& element : elements) {
-    loadElementStyle(*element.text, element.font, element.color);
-    showPosition(*element.left, element.leftValue);
-    showPosition(*element.top, element.topValue);
-  }
+  forEachElement(*this, setup, [](QLineEdit& text, QLineEdit& left, QLineEdit& top, const dbBytes& font, int4 color,
+                                   int2 leftValue, int2 topValue) {
+    loadElementStyle(text, font, color);
+    showPosition(left, leftValue);
+    showPosition(top, topValue);
+  });
   layouts::loadPicture(*picture_, setup.image);
   showPosition(*imageLeft, setup.imageLeft);
   showPosition(*imageTop, setup.imageTop);
@@ -303,29 +278,12 @@ void TReceiptForm::storeLayout(ReceiptSetup& setup, LayoutReader& read) {
   using layouts::storeElementStyle;
   setup.pageHeight = read.size(pageHeight);
   setup.pageWidth = read.size(pageWidth);
-  const struct {
-    QLineEdit* text;
-    QLineEdit* left;
-    QLineEdit* top;
-    dbBytes& font;
-    int4& color;
-    int2& leftValue;
-    int2& topValue;
-  } elements[] = {
-      {name, nameLeft, nameTop, setup.nameFont, setup.nameColor, setup.nameLeft, setup.nameTop},
-      {amount, amountLeft, amountTop, setup.amountFont, setup.amountColor, setup.amountLeft, setup.amountTop},
-      {amountText, amountTextLeft, amountTextTop, setup.amountTextFont, setup.amountTextColor, setup.amountTextLeft,
-       setup.amountTextTop},
-      {amount2, amount2Left, amount2Top, setup.amount2Font, setup.amount2Color, setup.amount2Left, setup.amount2Top},
-      {day, dayLeft, dayTop, setup.dayFont, setup.dayColor, setup.dayLeft, setup.dayTop},
-      {month, monthLeft, monthTop, setup.monthFont, setup.monthColor, setup.monthLeft, setup.monthTop},
-      {year, yearLeft, yearTop, setup.yearFont, setup.yearColor, setup.yearLeft, setup.yearTop},
-  };
-  for (const auto& element : elements) {
-    storeElementStyle(*element.text, element.font, element.color);
-    element.leftValue = read.position(element.left);
-    element.topValue = read.position(element.top);
-  }
+  forEachElement(*this, setup, [&read](QLineEdit& text, QLineEdit& left, QLineEdit& top, dbBytes& font, int4& color,
+                                        int2& leftValue, int2& topValue) {
+    storeElementStyle(text, font, color);
+    leftValue = read.position(&left);
+    topValue = read.position(&top);
+  });
   setup.imageLeft = read.position(imageLeft);
   setup.imageTop = read.position(imageTop);
   setup.string = platform::fromUi(stringText->text());
