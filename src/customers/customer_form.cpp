@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <limits>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,6 +52,9 @@ QLabel* newLabel(QWidget* parent, const QString& name, const char* text, int x, 
 QLineEdit* newEdit(QWidget* parent, const QString& name, int x, int y, int width) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
+  // Stored text of any length is shown whole, so saving never cuts it to
+  // the edit's default limit of 32,767 characters.
+  edit->setMaxLength(std::numeric_limits<int>::max());
   edit->setGeometry(x, y, width, rowHeight);
   return edit;
 }
@@ -456,6 +460,9 @@ void TCustomerForm::openPictureButtonClick() {
       break;
     case PictureFileResult::Unreadable:
       showMessage(QStringLiteral("图案档案无法读取."), this);
+      break;
+    case PictureFileResult::TooLarge:
+      showMessage(QStringLiteral("图案太大, 无法开启."), this);
       break;
     case PictureFileResult::Ignored:
       break;

@@ -1,6 +1,7 @@
 #include "customers/customer_picture.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -44,10 +45,20 @@ PictureFileResult loadPictureFile(const QString& path, QImage& picture) {
   QString ending = path.right(4).toUpper();
   QImage loaded;
   if (ending == QLatin1String(".BMP")) {
-    loaded.load(path, "BMP");
+    QImageReader reader(path, "BMP");
+    const QSize size = reader.size();
+    if (size.isValid() && !platform::pictureSizeAllowed(size.width(), size.height()))
+      return PictureFileResult::TooLarge;
+    // Qt's own limit (128 MB) would refuse an A4 page scanned at 600 dpi.
+    reader.setAllocationLimit(int(platform::kPictureBytesLimit / (1024 * 1024)) + 1);
+    loaded = reader.read();
   } else if (ending == QLatin1String(".JPG")) {
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) loaded = decodePicture(file.readAll().toStdString());
+    if (!file.open(QIODevice::ReadOnly)) return PictureFileResult::Unreadable;
+    std::string error;
+    if (!platform::decodeJpeg(file.readAll().toStdString(), loaded, &error) &&
+        error == platform::kPictureTooLarge)
+      return PictureFileResult::TooLarge;
   } else {
     return PictureFileResult::Ignored;
   }

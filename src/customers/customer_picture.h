@@ -38,11 +38,14 @@ enum class PictureFileResult {
   Loaded,      // `picture` holds the file's picture
   Ignored,     // the name does not end in .jpg or .bmp: nothing done
   Unreadable,  // the file could not be read or decoded: `picture` unchanged
+  TooLarge,    // the picture needs more memory than one picture may take
 };
 
 // Loads a picture file by the last four characters of its name, compared
 // without case: ".BMP" as a bitmap, ".JPG" as JPEG; any other ending (a
-// name ending in "jpeg" among them) is ignored.
+// name ending in "jpeg" among them) is ignored. Pictures up to
+// platform::kPictureBytesLimit are read (a page scanned at 600 dpi); a
+// larger one is refused from its header, before it is decoded.
 PictureFileResult loadPictureFile(const QString& path, QImage& picture);
 
 // JPEG bytes at quality 90 for Customer.card; empty for a null picture.

@@ -6,13 +6,18 @@
 #include <cstdlib>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace platform {
+
+const char* const kPictureTooLarge = "picture too large";
+
 namespace {
 
 // libjpeg's default handler ends the process on an error. This one jumps
-// back to the call instead, with the message; warnings about corrupt data
-// are counted so that a damaged stream is not passed off as a picture.
+// back to the call instead, with the message; the warnings that mean lost
+// or garbled picture data are counted so that a damaged stream is not
+// passed off as a picture, and the harmless ones are ignored.
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
@@ -26,9 +31,14 @@ void errorExit(j_common_ptr info) {
   std::longjmp(manager->jump, 1);
 }
 
+bool dataLost(int code) {
+  return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE ||
+         code == JWRN_MUST_RESYNC;
+}
+
 void emitMessage(j_common_ptr info, int level) {
   auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-  if (level < 0) {
+  if (level < 0 && dataLost(info->err->msg_code)) {
     if (manager->corruptWarnings++ == 0) (*info->err->format_message)(info, manager->message);
     info->err->num_warnings++;
   }
@@ -120,11 +130,16 @@ bool decodeJpeg(const std::string& bytes, QImage& image, std::string* error) {
   jpeg_read_header(&info, TRUE);
   bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_calc_output_dimensions(&info);
+  if (!pictureSizeAllowed(info.output_width, info.output_height)) {
+    std::snprintf(manager.message, sizeof manager.message, "%s", kPictureTooLarge);
+    std::longjmp(manager.jump, 1);
+  }
   jpeg_start_decompress(&info);
   *decoded = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
                     QImage::Format_RGB888);
   if (decoded->isNull()) {
-    std::snprintf(manager.message, sizeof manager.message, "picture too large");
+    std::snprintf(manager.message, sizeof manager.message, "%s", kPictureTooLarge);
     std::longjmp(manager.jump, 1);
   }
   std::string cmykRow(cmyk ? info.output_width * 4 : 0, '\0');

@@ -207,6 +207,38 @@ TEST_F(Commands, UpdateThatKeepsNumberEmailAndNamePassesWithoutChecks) {
   EXPECT_EQ(customers()[1].telephone, "555");
 }
 
+// Imported text longer than a line edit's default limit (32,767
+// characters) comes back whole when the user changes another field.
+TEST_F(Commands, LongFieldsSurviveAnUpdateOfAnotherField) {
+  auto ref = addCustomer(1, "Long");
+  const std::string longText = narrow("地址") + std::string(40000, 'x');
+  {
+    dbCursor<Customer> cursor(dbCursorForUpdate, &db());
+    Customer* row = cursor.at(ref);
+    ASSERT_NE(row, nullptr);
+    for (std::string* field : {&row->name, &row->person, &row->address1, &row->address2, &row->address3,
+                               &row->mobile, &row->fax, &row->website})
+      *field = longText;
+    cursor.update();
+    ASSERT_TRUE(db().commit());
+  }
+  DialogScript script;
+  script.editorSteps.push_back([](TCustomerForm& editor) {
+    editor.cTelephone->setText("020-38881234");
+    editor.saveAction->trigger();
+  });
+  updateCustomer(db(), {ref.getOid()}, nullptr);
+  EXPECT_TRUE(script.messages.empty());
+  const Customer stored = customers()[0];
+  EXPECT_EQ(stored.telephone, "020-38881234");
+  const std::pair<const char*, std::string> fields[] = {
+      {"name", stored.name},         {"person", stored.person},     {"address1", stored.address1},
+      {"address2", stored.address2}, {"address3", stored.address3}, {"mobile", stored.mobile},
+      {"fax", stored.fax},           {"website", stored.website},
+  };
+  for (const auto& [field, value] : fields) EXPECT_EQ(value.size(), longText.size()) << field;
+}
+
 TEST_F(Commands, UpdateChecksWhatChanged) {
   addCustomer(1, "First", "first@example.com");
   auto second = addCustomer(2, "Second", "second@example.com");

@@ -96,20 +96,70 @@ TEST_F(Picture, ABitmapIsStoredAsJpegAndShownAgainAtTheSameSize) {
   EXPECT_EQ(cardOf(db(), ref), "");
 }
 
+namespace {
+// A 24-bit bitmap of the given size, every pixel black; `pixels` false
+// writes the header alone (a file that claims the size).
+QByteArray bitmap(int width, int height, bool pixels = true) {
+  const quint32 row = quint32((width * 3 + 3) & ~3);
+  const quint32 data = row * quint32(height);
+  QByteArray bytes(54, '\0');
+  auto put = [&](int at, quint32 value, int size) {
+    for (int i = 0; i < size; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put(2, 54 + data, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, quint32(width), 4);
+  put(22, quint32(height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, data, 4);
+  if (pixels) bytes.append(QByteArray(int(data), '\0'));
+  return bytes;
+}
+
+// The JPEG with its frame header claiming another size.
+QByteArray claimingSize(QByteArray jpeg, int width, int height) {
+  const int frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+  jpeg[frame + 5] = char(height >> 8);
+  jpeg[frame + 6] = char(height & 0xFF);
+  jpeg[frame + 7] = char(width >> 8);
+  jpeg[frame + 8] = char(width & 0xFF);
+  return jpeg;
+}
+}  // namespace
+
 TEST_F(Picture, OnlyJpgAndBmpEndingsAreReadAndABadFileChangesNothing) {
   QByteArray jpeg = QByteArray::fromStdString(encodePicture(quarters(64, 48)));
   ASSERT_FALSE(jpeg.isEmpty());
+  // Readable pictures on which libjpeg warns: three stray bytes before the
+  // end marker, a JFIF header of version 2.01.
+  QByteArray stray = jpeg;
+  stray.insert(stray.size() - 2, "\x01\x02\x03", 3);
+  QByteArray jfif2 = jpeg;
+  jfif2[jfif2.indexOf("JFIF") + 5] = 2;
+  const char* unreadable = "图案档案无法读取.";
+  const char* tooLarge = "图案太大, 无法开启.";
   struct Case {
     const char* name;
     QByteArray bytes;
     QSize expected;  // the picture's size afterwards
-    bool message;
+    const char* message;
   } cases[] = {
-      {"ok.JPG", jpeg, QSize(64, 48), false},
-      {"photo.jpeg", jpeg, QSize(10, 10), false},  // four-character rule: not ".JPG"
-      {"corrupt.jpg", "not a picture at all", QSize(10, 10), true},
-      {"truncated.jpg", jpeg.left(jpeg.size() / 3), QSize(10, 10), true},
-      {"corrupt.bmp", "BM nonsense", QSize(10, 10), true},
+      {"ok.JPG", jpeg, QSize(64, 48), nullptr},
+      {"photo.jpeg", jpeg, QSize(10, 10), nullptr},  // four-character rule: not ".JPG"
+      {"corrupt.jpg", "not a picture at all", QSize(10, 10), unreadable},
+      {"truncated.jpg", jpeg.left(jpeg.size() / 3), QSize(10, 10), unreadable},
+      {"corrupt.bmp", "BM nonsense", QSize(10, 10), unreadable},
+      {"stray.jpg", stray, QSize(64, 48), nullptr},
+      {"jfif2.jpg", jfif2, QSize(64, 48), nullptr},
+      // An A4 page scanned at 600 dpi, over Qt's own 128 MB limit.
+      {"page.bmp", bitmap(4960, 7016), QSize(4960, 7016), nullptr},
+      // A few KB claiming 40000 x 40000: refused from the header.
+      {"huge.jpg", claimingSize(jpeg, 40000, 40000), QSize(10, 10), tooLarge},
+      {"huge.bmp", bitmap(16000, 16000, false), QSize(10, 10), tooLarge},
   };
   DialogScript script;
   TCustomerForm editor(db());
@@ -126,7 +176,7 @@ TEST_F(Picture, OnlyJpgAndBmpEndingsAreReadAndABadFileChangesNothing) {
     editor.openPictureButton->click();
     EXPECT_EQ(editor.Image->picture().size(), c.expected);
     EXPECT_EQ(script.messages.size(), c.message ? 1u : 0u);
-    if (c.message) EXPECT_EQ(script.messages[0], QString::fromUtf8("图案档案无法读取."));
+    if (c.message && !script.messages.empty()) EXPECT_EQ(script.messages[0], QString::fromUtf8(c.message));
   }
   // A cancelled dialog changes nothing either.
   ChooseFile cancel{QString()};
