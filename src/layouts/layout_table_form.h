@@ -84,8 +84,9 @@ class LayoutTableForm : public LayoutForm {
     cursor.select();
     Setup* setup = cursor.atPosition(index);
     if (!setup) {
-      database_.commit();
-      return true;
+      // The layout shown is gone from the table: nothing can be stored.
+      reportDatabaseFailure("资料储存失败.");
+      return false;
     }
     LayoutReader read;
     storeLayout(*setup, read);
