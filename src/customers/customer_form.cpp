@@ -30,6 +30,7 @@
 #include "platform/scanner.h"
 #include "platform/shell_open.h"
 #include "platform/text.h"
+#include "platform/wait_cursor.h"
 #include "store/amount_format.h"
 #include "store/vortl_database.h"
 
@@ -473,7 +474,13 @@ void TCustomerForm::deletePictureButtonClick() { setPicture(QImage()); }
 
 void TCustomerForm::scanPictureButtonClick() {
   QImage picture;
-  switch (scanPicture(picture)) {
+  std::string reason;
+  ScanResult result;
+  {
+    platform::WaitCursor busy;
+    result = scanPicture(picture, &reason);
+  }
+  switch (result) {
     case ScanResult::Scanned:
       setPicture(picture);
       break;
@@ -481,6 +488,9 @@ void TCustomerForm::scanPictureButtonClick() {
       showMessage(QStringLiteral("找不到") + QString::fromStdString(platform::scannerLibrary()) +
                       QStringLiteral("档案."),
                   this);
+      break;
+    case ScanResult::Failed:
+      showMessage(QStringLiteral("扫描失败: ") + QString::fromStdString(reason), this);
       break;
     case ScanResult::NoImage:
       break;

@@ -79,13 +79,17 @@ QImage decodePicture(const std::string& jpeg) {
   return image;
 }
 
-ScanResult scanPicture(QImage& picture) {
+ScanResult scanPicture(QImage& picture, std::string* reason) {
   platform::Scanner scanner;
   if (!scanner.open()) return ScanResult::LibraryMissing;
   if (rememberedSource.empty()) rememberedSource = scanner.sourceName(0);
   if (rememberedSource.empty()) return ScanResult::NoImage;
   QImage scanned = scanner.acquire(rememberedSource);
-  if (scanned.isNull()) return ScanResult::NoImage;
+  if (scanned.isNull()) {
+    if (scanner.cancelled()) return ScanResult::NoImage;
+    if (reason) *reason = scanner.error();
+    return ScanResult::Failed;
+  }
   picture = scanned.convertToFormat(QImage::Format_RGB32);
   return ScanResult::Scanned;
 }

@@ -56,14 +56,15 @@ QImage decodePicture(const std::string& jpeg);
 
 enum class ScanResult {
   Scanned,         // `picture` holds the scanned image
-  NoImage,         // no source, or the scan was cancelled or failed
+  NoImage,         // no source, or the scan was cancelled
+  Failed,          // the scanner refused or failed (a jammed feeder, ...): `reason` says why
   LibraryMissing,  // the SANE library could not be loaded
 };
 
 // Scans one picture from the scan source of this process: the first
 // source, found by the first scan that sees one and kept for every later
 // scan. Never touches the clipboard.
-ScanResult scanPicture(QImage& picture);
+ScanResult scanPicture(QImage& picture, std::string* reason = nullptr);
 // The remembered source ("" until a scan found one).
 const std::string& scanSource();
 void forgetScanSource();

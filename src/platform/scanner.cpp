@@ -151,6 +151,7 @@ std::string Scanner::sourceName(int index) {
 
 QImage Scanner::acquire(const std::string& source) {
   error_.clear();
+  cancelled_ = false;
   if (!initialised_) {
     error_ = "scanner not open";
     return {};
@@ -185,6 +186,7 @@ QImage Scanner::acquire(const std::string& source) {
   api_->cancel(handle);
   api_->close(handle);
   if (status != SANE_STATUS_GOOD || frames.empty()) {
+    cancelled_ = status == SANE_STATUS_CANCELLED;
     error_ = api_->strstatus(status == SANE_STATUS_GOOD ? SANE_STATUS_INVAL : status);
     return {};
   }

@@ -38,6 +38,8 @@ class Scanner {
   QImage acquire(const std::string& source);
 
   const std::string& error() const { return error_; }
+  // True when the last acquire ended because the scan was cancelled.
+  bool cancelled() const { return cancelled_; }
 
  private:
   struct Api;
@@ -45,6 +47,7 @@ class Scanner {
   Api* api_ = nullptr;
   bool initialised_ = false;
   std::string error_;
+  bool cancelled_ = false;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The customer's picture: files through the file-dialog seam, scanning
 // through the real SANE library with its test backend, storing as JPEG.
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -230,10 +231,11 @@ TEST_F(Picture, APictureTooLargeForJpegIsRefusedAndTheStoredOneKept) {
 // SANE with only its test backend, in a private configuration folder.
 class SaneTestBackend {
  public:
-  explicit SaneTestBackend(const char* backends) {
+  explicit SaneTestBackend(const char* backends, const char* moreSettings = "") {
     std::ofstream(folder_.file("dll.conf")) << backends;
     std::ofstream(folder_.file("test.conf"))
-        << "number_of_devices 1\nmode Color\nresolution 50.0\ntest-picture \"Color pattern\"\n";
+        << "number_of_devices 1\nmode Color\nresolution 50.0\ntest-picture \"Color pattern\"\n"
+        << moreSettings;
     setenv("SANE_CONFIG_DIR", folder_.path().c_str(), 1);
   }
   ~SaneTestBackend() { unsetenv("SANE_CONFIG_DIR"); }
@@ -241,6 +243,25 @@ class SaneTestBackend {
  private:
   TempFolder folder_;
 };
+
+// A scanner that fails says why; the picture stays, the hourglass is gone.
+TEST_F(Picture, AFailedScanShowsTheScannersReason) {
+  forgetScanSource();
+  DialogScript script;
+  TCustomerForm editor(db());
+  editor.Image->setPicture(quarters(10, 10));
+  SaneTestBackend jammed("test\n", "read-status-code \"SANE_STATUS_JAMMED\"\n");
+  std::vector<bool> hourglassAtMessage;
+  platform::ModalHookScope watch([&](QDialog& dialog) {
+    hourglassAtMessage.push_back(QApplication::overrideCursor() != nullptr);
+    script.hook()(dialog);
+  });
+  editor.scanPictureButton->click();
+  EXPECT_EQ(script.messages, std::vector<QString>{"扫描失败: Document feeder jammed"});
+  EXPECT_EQ(hourglassAtMessage, std::vector<bool>{false});
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(editor.Image->picture().size(), QSize(10, 10));
+}
 
 TEST_F(Picture, ScanningTakesTheFirstSourceAndRemembersIt) {
   forgetScanSource();
