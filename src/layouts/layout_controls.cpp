@@ -20,15 +20,31 @@ namespace layouts {
 
 // ---- elements ----
 
+namespace {
+
+// The character set an element's font is stored with, kept on its control.
+const char* const charSetProperty = "elementCharSet";
+
+}  // namespace
+
 void loadElementStyle(QWidget& control, const dbBytes& font, int4 color) {
   control.setFont(platform::fontFromBytes(font.data(), font.size(), control.font()));
+  platform::LogFont stored;
+  if (platform::decodeLogFont(font.data(), font.size(), stored)) setElementCharSet(control, stored.charSet);
   setElementColor(control, platform::colorFromColorRef(color));
 }
 
 void storeElementStyle(const QWidget& control, dbBytes& font, int4& color) {
-  std::vector<std::uint8_t> bytes = platform::fontToBytes(control.font());
+  const QVariant charSet = control.property(charSetProperty);
+  const platform::LogFontBytes bytes = platform::encodeLogFont(
+      platform::logFontFromFont(control.font(), charSet.isValid() ? static_cast<std::uint8_t>(charSet.toUInt())
+                                                                  : platform::defaultCharSet));
   font.assign(reinterpret_cast<const signed char*>(bytes.data()), bytes.size());
   color = platform::colorRefFromColor(elementColor(control));
+}
+
+void setElementCharSet(QWidget& control, std::uint8_t charSet) {
+  control.setProperty(charSetProperty, static_cast<unsigned>(charSet));
 }
 
 QColor elementColor(const QWidget& control) { return control.palette().color(QPalette::Text); }

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <vector>
 
 #include "objstore/objstore.h"
@@ -40,7 +41,10 @@ namespace layouts {
 // value. An array that is not 60 bytes keeps the control's own font.
 void loadElementStyle(QWidget& control, const dbBytes& font, int4 color);
 // The control's font as 60 bytes and its text colour as a colour value.
+// The character-set byte is the one the control's font was loaded with, or
+// set with setElementCharSet, else the default set.
 void storeElementStyle(const QWidget& control, dbBytes& font, int4& color);
+void setElementCharSet(QWidget& control, std::uint8_t charSet);
 
 QColor elementColor(const QWidget& control);
 void setElementColor(QWidget& control, const QColor& color);

@@ -16,6 +16,7 @@
 #include "cheques/cheque_texts.h"
 #include "layouts/layout_widgets.h"
 #include "platform/fonts.h"
+#include "platform/logfont.h"
 #include "platform/preview_widget.h"
 #include "platform/text.h"
 #include "store/vortl_database.h"
@@ -236,6 +237,7 @@ void TReceiptForm::showDefaults() {
   };
   for (const auto& element : defaults) {
     element.text->setFont(platform::pixelFont(QStringLiteral("SimSun"), element.pixels));
+    layouts::setElementCharSet(*element.text, platform::gb2312CharSet);
     layouts::setElementColor(*element.text, Qt::black);
     layouts::showPosition(*element.top, element.topValue);
     layouts::showPosition(*element.left, element.leftValue);

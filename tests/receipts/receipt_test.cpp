@@ -12,6 +12,7 @@
 
 #include "cheques/cheque_texts.h"
 #include "layouts/layout_fixture.h"
+#include "platform/logfont.h"
 #include "platform/print_test_pdf.h"
 #include "platform/printers.h"
 #include "receipts/receipt_command.h"
@@ -55,6 +56,19 @@ TEST_F(ReceiptTest, EachElementPrintsAtItsPositionOnTheLayoutsPage) {
   TReceiptForm form(db());
   ASSERT_EQ(form.category->count(), 1);
   EXPECT_EQ(form.category->currentText(), QString::fromUtf8("收据"));
+  // The first layout's fonts: SimSun with the GB2312 character set.
+  const ReceiptSetup first = rows<ReceiptSetup>()[0];
+  struct Font {
+    const dbBytes& bytes;
+    int pixels;
+  };
+  for (const Font& f : {Font{first.nameFont, 21}, Font{first.amountFont, 19}, Font{first.yearFont, 19}}) {
+    platform::LogFont font;
+    ASSERT_TRUE(platform::decodeLogFont(f.bytes.data(), f.bytes.size(), font));
+    EXPECT_EQ(font.faceName, "SimSun");
+    EXPECT_EQ(font.height, -f.pixels);
+    EXPECT_EQ(font.charSet, platform::gb2312CharSet);
+  }
   form.name->setText(QString::fromUtf8("宏图贸易"));
   form.amount->setText("1,000");
   form.chineseButton->click();
