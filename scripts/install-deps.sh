@@ -20,6 +20,8 @@ packages=(
   libxlsxwriter-dev libgsf-1-dev libminizip-dev libexpat1-dev
   # Song/Ming-style CJK fonts
   fonts-arphic-uming fonts-wqy-zenhei
+  # a Tahoma with Tahoma's widths, which the list's column widths were drawn for
+  fonts-wine
   # print queues: libcups to ask a queue before and after printing
   libcups2-dev
   # tests

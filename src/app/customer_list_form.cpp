@@ -239,7 +239,8 @@ void TCustomerListForm::buildFilterPanel(QWidget* panel) {
 void TCustomerListForm::buildGrid() {
   grid = new platform::StringGrid(this);
   grid->setObjectName(QStringLiteral("grid"));
-  grid->setFont(platform::pixelFont(QStringLiteral("Tahoma"), 14));
+  // Tahoma 8 point (11 pixels), the size the column widths were drawn for.
+  grid->setFont(platform::pixelFont(QStringLiteral("Tahoma"), 11));
   grid->setColumnCount(columnCount);
   for (int column = 0; column < columnCount; ++column) {
     grid->setTitle(column, QString::fromUtf8(columnSpecs[column].title));

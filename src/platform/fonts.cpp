@@ -1,5 +1,7 @@
 #include "platform/fonts.h"
 
+#include <QFile>
+#include <QFontDatabase>
 
 namespace platform {
 
@@ -10,8 +12,9 @@ const QStringList songFamilies{QStringLiteral("AR PL UMing CN"), QStringLiteral(
                                QStringLiteral("WenQuanYi Zen Hei")};
 const QStringList mingFamilies{QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing HK"),
                                QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei")};
-// Tahoma is a plain sans face; Latin text keeps that look, Chinese text in a
-// Tahoma list falls back to a sans CJK face.
+// Tahoma itself comes from fonts-wine (added by addTahoma); without it Latin
+// text takes a plain sans face. Chinese text in a Tahoma list falls back to a
+// sans CJK face.
 const QStringList sansFamilies{QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Zen Hei"),
                                QStringLiteral("AR PL UMing CN")};
 }  // namespace
@@ -31,7 +34,18 @@ QStringList substituteFamilies(const QString& faceName) {
   return {};
 }
 
+void addTahoma() {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {
+    const QString path = QStringLiteral("/usr/share/wine/fonts/") + QLatin1String(file);
+    if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
+  }
+}
+
 void installFontSubstitutions() {
+  addTahoma();
   const char* faces[] = {"SimSun", "NSimSun", "宋体", "新宋体", "MingLiU", "PMingLiU",
                          "细明体", "細明體", "新细明体", "新細明體", "Tahoma"};
   for (const char* face : faces) {

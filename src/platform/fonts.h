@@ -16,8 +16,14 @@ namespace platform {
 // that needs no substitution.
 QStringList substituteFamilies(const QString& faceName);
 
-// Registers the substitutions with Qt; call once after the application
-// object exists. Safe to call again.
+// The Tahoma of fonts-wine, a face with Tahoma's widths, so the list's
+// default column widths hold what they were drawn for ("020-38881234" in
+// 80 pixels). The package keeps its fonts outside fontconfig's folders, so
+// the program adds them itself; nothing happens when they are missing.
+void addTahoma();
+
+// Adds Tahoma and registers the substitutions with Qt; call once after the
+// application object exists. Safe to call again.
 void installFontSubstitutions();
 
 // The window font: the face at a size in pixels.

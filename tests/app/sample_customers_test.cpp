@@ -1,6 +1,7 @@
-// Fills a folder with a database of a few hundred varied customers, for a
-// person to start brisko on and look at. Runs only when
-// BRISKO_SAMPLE_FOLDER names the folder (created beforehand), e.g.
+// Fills a folder with a database of a few hundred varied customers (or
+// BRISKO_SAMPLE_COUNT of them), for a person to start brisko on and look
+// at. Runs only when BRISKO_SAMPLE_FOLDER names the folder (created
+// beforehand), e.g.
 //   mkdir /tmp/sample && BRISKO_SAMPLE_FOLDER=/tmp/sample \
 //     test_app --gtest_filter='SampleCustomers.*'
 #include <gtest/gtest.h>
@@ -46,14 +47,16 @@ TEST(SampleCustomers, WritesAFolderToLookAt) {
                              "百利食品", "金星文具批发", "长江运输", "明德会计师事务所"};
   const char* people[] = {"陈大文", "李小明", "王美玲", "张国强", "黄志伟", "林淑芬"};
   const char* streets[] = {"中山路", "人民大道", "解放街", "和平里"};
-  for (int i = 1; i <= 300; ++i) {
+  const char* count = std::getenv("BRISKO_SAMPLE_COUNT");
+  const int customers = count && std::atoi(count) > 0 ? std::atoi(count) : 300;
+  for (int i = 1; i <= customers; ++i) {
     Customer customer;
     customer.id = i;
     customer.name = narrow(companies[i % 8]) + std::to_string(i);
     customer.person = narrow(people[i % 6]);
-    customer.telephone = "2" + std::to_string(5550000 + i * 37);
+    customer.telephone = "020-" + std::to_string(38000000 + i * 37 % 1000000);
     customer.mobile = "13" + std::to_string(800000000 + i * 7919);
-    customer.fax = i % 3 ? "2" + std::to_string(5560000 + i) : std::string();
+    customer.fax = i % 3 ? "020-" + std::to_string(38800000 + i % 100000) : std::string();
     customer.email = "info" + std::to_string(i) + "@example.com";
     customer.website = i % 4 ? "www.shop" + std::to_string(i) + ".com" : std::string();
     customer.address1 = std::to_string(i) + narrow("号") + narrow(streets[i % 4]);

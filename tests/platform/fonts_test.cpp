@@ -20,5 +20,18 @@ TEST(Fonts, ProgramFaceNamesResolveToInstalledChineseFaces) {
   }
   const QFont tahoma = platform::pixelFont(QStringLiteral("Tahoma"), 16);
   EXPECT_FALSE(QFontInfo(tahoma).family().isEmpty());
+  EXPECT_TRUE(QFontMetrics(tahoma).inFont(QChar(0x5BA2)));
   EXPECT_TRUE(platform::substituteFamilies(QStringLiteral("Arial")).isEmpty());
+}
+
+// The lists' font is a real Tahoma (fonts-wine) at 8 point, whose widths
+// the default columns were drawn for: a phone number and a five-digit
+// number fit their columns (80 and 50 pixels) with room for the margins.
+TEST(Fonts, TahomaKeepsTheWidthsTheListColumnsWereDrawnFor) {
+  platform::installFontSubstitutions();
+  const QFont tahoma = platform::pixelFont(QStringLiteral("Tahoma"), 11);
+  EXPECT_EQ(QFontInfo(tahoma).family(), QStringLiteral("Tahoma"));
+  const QFontMetrics metrics(tahoma);
+  EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("020-38881234")), 80 - 8);
+  EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("99999")), 50 - 8);
 }
