@@ -73,6 +73,24 @@ class DialogScript {
   platform::ModalHookScope scope_;
 };
 
+// For a test that starts the main window: an upgraded database in the
+// working folder holding customer 1 (`firstName`) and the stored password,
+// closed again.
+inline void prepareDatabaseToStart(const std::string& storedPassword, const char* firstName) {
+  ASSERT_EQ(openBriskoDatabase(), BriskoOpenStatus::Ok);
+  ASSERT_TRUE(upgradeSchema(briskoDatabase()));
+  dbCursor<Config> config(dbCursorForUpdate);
+  ASSERT_GT(config.select(), 0);
+  config->password = storedPassword;
+  config.update();
+  Customer customer;
+  customer.id = 1;
+  customer.name = firstName;
+  briskoDatabase().insert(customer);
+  ASSERT_TRUE(briskoDatabase().commit());
+  briskoDatabase().close();
+}
+
 class CustomerDatabase : public ::testing::Test {
  protected:
   void SetUp() override {

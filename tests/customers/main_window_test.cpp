@@ -21,20 +21,7 @@ class MainWindow : public ::testing::Test {
     window.FormShow();
   }
   // A database with its schema and, when given, a password, closed again.
-  void prepare(const std::string& storedPassword) {
-    ASSERT_EQ(openBriskoDatabase(), BriskoOpenStatus::Ok);
-    ASSERT_TRUE(upgradeSchema(briskoDatabase()));
-    dbCursor<Config> config(dbCursorForUpdate);
-    ASSERT_GT(config.select(), 0);
-    config->password = storedPassword;
-    config.update();
-    Customer customer;
-    customer.id = 1;
-    customer.name = "Old name";
-    briskoDatabase().insert(customer);
-    ASSERT_TRUE(briskoDatabase().commit());
-    briskoDatabase().close();
-  }
+  void prepare(const std::string& storedPassword) { prepareDatabaseToStart(storedPassword, "Old name"); }
   QByteArray fileBytes() {
     QFile file(QString::fromStdString(folder.file("Brisko.vtl")));
     file.open(QIODevice::ReadOnly);

@@ -29,20 +29,7 @@ class StorageFaults : public ::testing::Test {
   }
   // An upgraded database holding customer 1 and, when given, a password;
   // closed again.
-  void prepare(const std::string& storedPassword = "") {
-    ASSERT_EQ(openBriskoDatabase(), BriskoOpenStatus::Ok);
-    ASSERT_TRUE(upgradeSchema(briskoDatabase()));
-    dbCursor<Config> config(dbCursorForUpdate);
-    ASSERT_GT(config.select(), 0);
-    config->password = storedPassword;
-    config.update();
-    Customer customer;
-    customer.id = 1;
-    customer.name = "First";
-    briskoDatabase().insert(customer);
-    ASSERT_TRUE(briskoDatabase().commit());
-    briskoDatabase().close();
-  }
+  void prepare(const std::string& storedPassword = "") { prepareDatabaseToStart(storedPassword, "First"); }
   QString path() const { return QString::fromStdString(folder.file("Brisko.vtl")); }
   QByteArray fileBytes() const {
     QFile file(path());
