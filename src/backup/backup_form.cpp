@@ -29,6 +29,7 @@
 #include "store/vortl_database.h"
 #include "ui/help.h"
 #include "ui/standard_dialogs.h"
+#include "ui/stored_text.h"
 #include "ui/window_placement.h"
 #include "ui/yes_no_form.h"
 
@@ -99,6 +100,7 @@ void TBackupForm::buildControls() {
   if (auto* edit = totalBackup->findChild<QLineEdit*>()) edit->setReadOnly(true);
   path = new QLineEdit(automaticGroup);
   path->setObjectName(QStringLiteral("path"));
+  ui::keepWholeText(*path);
   path->setMinimumWidth(300);
   grid->addWidget(everyday, 0, 0);
   grid->addWidget(everytime, 0, 1);

@@ -9,6 +9,7 @@
 #include "cheques/amount_input.h"
 #include "platform/text.h"
 #include "ui/standard_dialogs.h"
+#include "ui/stored_text.h"
 #include "ui/window_placement.h"
 
 TChequeRecordForm::TChequeRecordForm(QWidget* owner) : QDialog(owner) {
@@ -31,6 +32,7 @@ TChequeRecordForm::TChequeRecordForm(QWidget* owner) : QDialog(owner) {
   label("摘要:", 84);
   description = new QLineEdit(this);
   description->setGeometry(116, 84, 310, 26);
+  ui::keepWholeText(*description);
   label("支票编号:", 118);
   chequeNo = new QLineEdit(this);
   chequeNo->setGeometry(116, 118, 140, 26);

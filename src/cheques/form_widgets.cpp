@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "ui/stored_text.h"
+
 namespace cheques {
 
 QLabel* newLabel(QWidget* parent, const char* text, int x, int y, int width) {
@@ -17,6 +19,7 @@ QLabel* newLabel(QWidget* parent, const char* text, int x, int y, int width) {
 QLineEdit* newEdit(QWidget* parent, const char* name, int x, int y, int width) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromUtf8(name));
+  ui::keepWholeText(*edit);
   edit->setGeometry(x, y, width, rowHeight);
   return edit;
 }

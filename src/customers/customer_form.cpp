@@ -18,6 +18,7 @@
 
 #include "ui/help.h"
 #include "ui/standard_dialogs.h"
+#include "ui/stored_text.h"
 #include "ui/window_placement.h"
 #include "customers/customer_captions.h"
 #include "customers/customer_picture.h"
@@ -53,9 +54,7 @@ QLabel* newLabel(QWidget* parent, const QString& name, const char* text, int x, 
 QLineEdit* newEdit(QWidget* parent, const QString& name, int x, int y, int width) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
-  // Stored text of any length is shown whole, so saving never cuts it to
-  // the edit's default limit of 32,767 characters.
-  edit->setMaxLength(std::numeric_limits<int>::max());
+  ui::keepWholeText(*edit);
   edit->setGeometry(x, y, width, rowHeight);
   return edit;
 }

@@ -9,6 +9,7 @@
 #include "exchange/print_preview_form.h"
 #include "platform/modal.h"
 #include "platform/string_grid.h"
+#include "ui/stored_text.h"
 
 namespace events {
 
@@ -25,6 +26,7 @@ QLabel* newLabel(QWidget* parent, const QString& text, int x, int y, int width) 
 QLineEdit* newEdit(QWidget* parent, const QString& name, int x, int y, int width) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
+  ui::keepWholeText(*edit);
   edit->setGeometry(x, y, width, rowHeight);
   return edit;
 }

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "layouts/layout_controls.h"
+#include "ui/stored_text.h"
 
 namespace layouts {
 
@@ -18,6 +19,7 @@ QLabel* newLabel(QWidget* parent, const char* text, int x, int y, int width) {
 QLineEdit* newEdit(QWidget* parent, const char* name, int x, int y, int width) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromUtf8(name));
+  ui::keepWholeText(*edit);
   edit->setGeometry(x, y, width, controlHeight);
   return edit;
 }

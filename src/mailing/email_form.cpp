@@ -20,6 +20,7 @@
 #include "store/vortl_database.h"
 #include "ui/help.h"
 #include "ui/standard_dialogs.h"
+#include "ui/stored_text.h"
 #include "ui/window_placement.h"
 
 using platform::fromUi;
@@ -38,6 +39,7 @@ QLabel* newLabel(QWidget* parent, const char* text, int x, int y, int width) {
 QLineEdit* newEdit(QWidget* parent, const char* name, int x, int y, int width) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
+  ui::keepWholeText(*edit);
   edit->setGeometry(x, y, width, rowHeight);
   return edit;
 }

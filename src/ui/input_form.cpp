@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/stored_text.h"
 #include "ui/window_placement.h"
 
 TInputForm::TInputForm(QWidget* owner) : QDialog(owner) {
@@ -18,6 +19,7 @@ TInputForm::TInputForm(QWidget* owner) : QDialog(owner) {
   prompt->setGeometry(32, 28, 502, 48);
   edit = new QLineEdit(this);
   edit->setObjectName(QStringLiteral("edit"));
+  ui::keepWholeText(*edit);
   edit->setGeometry(32, 88, 502, 30);
 
   okAction = new QAction(QStringLiteral("确定 F10"), this);

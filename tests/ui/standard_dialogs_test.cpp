@@ -120,3 +120,16 @@ TEST(StandardDialogs, YesNoCancelAnswersSixSevenAndTwo) {
   EXPECT_EQ(TYesNoCancelForm::No, 7);
   EXPECT_EQ(TYesNoCancelForm::Cancel, 2);
 }
+
+// A stored name longer than a line edit's default limit comes back whole
+// when the user accepts it unchanged.
+TEST(StandardDialogs, InputTextKeepsALongStoredTextWhole) {
+  const QString stored(40000, QChar(0x5BA2));  // 客 × 40,000
+  platform::ModalHookScope hook([](QDialog& dialog) {
+    auto& form = static_cast<TInputForm&>(dialog);
+    form.okAction->trigger();
+  });
+  QString text = stored;
+  EXPECT_TRUE(inputText(QStringLiteral("更改名称:"), text));
+  EXPECT_EQ(text.size(), stored.size());
+}
