@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include <algorithm>
 #include <memory>
@@ -82,9 +81,7 @@ TChequeForm::TChequeForm(vortlDatabase& database, QWidget* owner)
     TChequeSetupForm first(database_, this);
   }
   openLayouts();
-  QScreen* screen = this->screen();
-  if (screen && screen->size() == QSize(800, 600)) setWindowState(Qt::WindowMaximized);
-  centreOnDesktop(*this);
+  placeLargeWindow(*this);
 }
 
 void TChequeForm::buildControls() {

@@ -4,13 +4,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,10 +52,7 @@ TChequeReportForm::TChequeReportForm(QWidget* owner) : QDialog(owner) {
   setFont(platform::pixelFont(QStringLiteral("细明体"), 16));
   buildControls();
   resize(800, 600);
-  centreOnDesktop(*this);
-  if (QScreen* screen = QGuiApplication::primaryScreen();
-      screen && screen->size() == QSize(800, 600))
-    setWindowState(Qt::WindowMaximized);
+  placeLargeWindow(*this);
 
   // The period ends on the day of the latest cheque (today when there is
   // none) and starts 31 days before today.

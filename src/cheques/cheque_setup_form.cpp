@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QToolButton>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include "store/amount_format.h"
 #include "store/vortl_database.h"
 #include "ui/help.h"
+#include "ui/key_actions.h"
 #include "ui/standard_dialogs.h"
 #include "ui/window_placement.h"
 
@@ -66,9 +66,7 @@ TChequeSetupForm::TChequeSetupForm(vortlDatabase& database, QWidget* owner)
   buildActions();
   showDefaults();
   openLayouts();
-  QScreen* screen = this->screen();
-  if (screen && screen->size() == QSize(800, 600)) setWindowState(Qt::WindowMaximized);
-  centreOnDesktop(*this);
+  placeLargeWindow(*this);
 }
 
 void TChequeSetupForm::buildControls() {
@@ -222,22 +220,11 @@ void TChequeSetupForm::buildControls() {
 }
 
 void TChequeSetupForm::buildActions() {
-  struct Binding {
-    QAction*& action;
-    Qt::Key key;
-    QPushButton* button;
-  };
-  const Binding bindings[] = {
-      {previewAction, Qt::Key_F2, previewButton}, {printAction, Qt::Key_F3, printButton},
-      {saveAction, Qt::Key_F4, saveButton},       {exitAction, Qt::Key_F12, exitButton},
-      {helpAction, Qt::Key_F1, helpButton},
-  };
-  for (const Binding& binding : bindings) {
-    binding.action = new QAction(binding.button->text(), this);
-    binding.action->setShortcut(binding.key);
-    addAction(binding.action);
-    connect(binding.button, &QPushButton::clicked, binding.action, &QAction::trigger);
-  }
+  previewAction = ui::newKeyAction(*this, *previewButton, Qt::Key_F2);
+  printAction = ui::newKeyAction(*this, *printButton, Qt::Key_F3);
+  saveAction = ui::newKeyAction(*this, *saveButton, Qt::Key_F4);
+  exitAction = ui::newKeyAction(*this, *exitButton, Qt::Key_F12);
+  helpAction = ui::newKeyAction(*this, *helpButton, Qt::Key_F1);
   connect(previewAction, &QAction::triggered, this, &TChequeSetupForm::drawLayoutPage);
   connect(printAction, &QAction::triggered, this, &TChequeSetupForm::printChequeActionExecute);
   connect(saveAction, &QAction::triggered, this, &TChequeSetupForm::saveActionExecute);

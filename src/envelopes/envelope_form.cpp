@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QToolButton>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "platform/text.h"
 #include "store/vortl_database.h"
 #include "ui/help.h"
+#include "ui/key_actions.h"
 #include "ui/standard_dialogs.h"
 #include "ui/window_placement.h"
 
@@ -66,9 +66,7 @@ TEnvelopeForm::TEnvelopeForm(vortlDatabase& database, QWidget* owner)
   buildActions();
   showDefaults();
   openLayouts();
-  QScreen* screen = this->screen();
-  if (screen && screen->size() == QSize(800, 600)) setWindowState(Qt::WindowMaximized);
-  centreOnDesktop(*this);
+  placeLargeWindow(*this);
 }
 
 void TEnvelopeForm::buildControls() {
@@ -199,23 +197,13 @@ void TEnvelopeForm::buildControls() {
 }
 
 void TEnvelopeForm::buildActions() {
-  struct Binding {
-    QAction*& action;
-    Qt::Key key;
-    QPushButton* button;
-  };
-  const Binding bindings[] = {
-      {updateAction, Qt::Key_F5, updateButton}, {zoomInAction, Qt::Key_F8, zoomInButton},
-      {zoomOutAction, Qt::Key_F9, zoomOutButton}, {savelAction, Qt::Key_F10, saveButton},
-      {printAction, Qt::Key_F11, printButton},   {exitAction, Qt::Key_F12, exitButton},
-      {helpAction, Qt::Key_F1, helpButton},
-  };
-  for (const Binding& binding : bindings) {
-    binding.action = new QAction(this);
-    binding.action->setShortcut(binding.key);
-    addAction(binding.action);
-    connect(binding.button, &QPushButton::clicked, binding.action, &QAction::trigger);
-  }
+  updateAction = ui::newKeyAction(*this, *updateButton, Qt::Key_F5);
+  zoomInAction = ui::newKeyAction(*this, *zoomInButton, Qt::Key_F8);
+  zoomOutAction = ui::newKeyAction(*this, *zoomOutButton, Qt::Key_F9);
+  savelAction = ui::newKeyAction(*this, *saveButton, Qt::Key_F10);
+  printAction = ui::newKeyAction(*this, *printButton, Qt::Key_F11);
+  exitAction = ui::newKeyAction(*this, *exitButton, Qt::Key_F12);
+  helpAction = ui::newKeyAction(*this, *helpButton, Qt::Key_F1);
   connect(updateAction, &QAction::triggered, this, &TEnvelopeForm::drawLayoutPage);
   connect(zoomInAction, &QAction::triggered, this, &TEnvelopeForm::zoomInActionExecute);
   connect(zoomOutAction, &QAction::triggered, this, &TEnvelopeForm::zoomOutActionExecute);

@@ -21,6 +21,7 @@
 #include "platform/text.h"
 #include "store/vortl_database.h"
 #include "ui/help.h"
+#include "ui/key_actions.h"
 #include "ui/standard_dialogs.h"
 #include "ui/window_placement.h"
 
@@ -194,23 +195,13 @@ void TReceiptForm::buildControls() {
 }
 
 void TReceiptForm::buildActions() {
-  struct Binding {
-    QAction*& action;
-    QKeySequence key;
-    QPushButton* button;
-  };
-  const Binding bindings[] = {
-      {updateAction, Qt::Key_F5, updateButton},   {zoomInAction, Qt::Key_F8, zoomInButton},
-      {zoomOutAction, Qt::Key_F9, zoomOutButton}, {saveAction, Qt::Key_F10, saveButton},
-      {printAction, Qt::Key_F11, printButton},    {exitAction, QKeySequence(), exitButton},
-      {helpAction, Qt::Key_F1, helpButton},
-  };
-  for (const Binding& binding : bindings) {
-    binding.action = new QAction(this);
-    binding.action->setShortcut(binding.key);
-    addAction(binding.action);
-    connect(binding.button, &QPushButton::clicked, binding.action, &QAction::trigger);
-  }
+  updateAction = ui::newKeyAction(*this, *updateButton, Qt::Key_F5);
+  zoomInAction = ui::newKeyAction(*this, *zoomInButton, Qt::Key_F8);
+  zoomOutAction = ui::newKeyAction(*this, *zoomOutButton, Qt::Key_F9);
+  saveAction = ui::newKeyAction(*this, *saveButton, Qt::Key_F10);
+  printAction = ui::newKeyAction(*this, *printButton, Qt::Key_F11);
+  exitAction = ui::newKeyAction(*this, *exitButton, QKeySequence());
+  helpAction = ui::newKeyAction(*this, *helpButton, Qt::Key_F1);
   // Esc leaves through reject(), which asks about unsaved changes.
   connect(updateAction, &QAction::triggered, this, &TReceiptForm::drawLayoutPage);
   connect(zoomInAction, &QAction::triggered, this, &TReceiptForm::zoomInActionExecute);

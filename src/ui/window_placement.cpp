@@ -19,3 +19,9 @@ void centreOnWindow(QWidget& window, const QWidget* other) {
   const QRect frame = other->frameGeometry();
   window.move(frame.center() - window.rect().center());
 }
+
+void placeLargeWindow(QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (screen && screen->size() == QSize(800, 600)) window.setWindowState(Qt::WindowMaximized);
+  centreOnDesktop(window);
+}
