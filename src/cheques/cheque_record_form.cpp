@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "cheques/amount_input.h"
+#include "store/amount_input.h"
 #include "platform/text.h"
 #include "ui/standard_dialogs.h"
 #include "ui/stored_text.h"

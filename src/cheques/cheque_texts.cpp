@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QLocale>
 
-#include "cheques/amount_input.h"
+#include "store/amount_input.h"
 #include "platform/text.h"
 #include "store/amount_format.h"
 #include "ui/standard_dialogs.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "cheques/amount_words.h"
+#include "store/amount_words.h"
 
 // The default digit characters of a cheque layout (GB18030 when narrow).
 extern const char* const chequeDigitsUtf8;  // "壹贰参肆伍陆柒捌玖拾佰仟圆整"

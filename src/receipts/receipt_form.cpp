@@ -11,8 +11,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "cheques/amount_input.h"
-#include "cheques/amount_words.h"
+#include "store/amount_input.h"
+#include "store/amount_words.h"
 #include "cheques/cheque_texts.h"
 #include "layouts/layout_widgets.h"
 #include "platform/fonts.h"

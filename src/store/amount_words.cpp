@@ -1,8 +1,8 @@
-#include "cheques/amount_words.h"
+#include "store/amount_words.h"
 
-#include "cheques/number_to_text.h"
 #include "platform/text.h"
 #include "store/amount_format.h"
+#include "store/number_to_text.h"
 
 #include <cctype>
 #include <cmath>

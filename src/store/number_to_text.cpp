@@ -1,4 +1,4 @@
-#include "cheques/number_to_text.h"
+#include "store/number_to_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "cheques/amount_words.h"
+#include "store/amount_words.h"
 
 #include "platform/text.h"
 #include "store/amount_format.h"

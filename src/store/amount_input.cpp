@@ -1,4 +1,4 @@
-#include "cheques/amount_input.h"
+#include "store/amount_input.h"
 
 #include <cerrno>
 #include <cmath>

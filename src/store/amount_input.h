@@ -1,5 +1,5 @@
-// Reading an amount the user typed in a cheque window or the register's
-// record dialog.
+// Reading an amount the user typed in a cheque or receipt window or the
+// register's record dialog.
 #pragma once
 
 #include <string>
