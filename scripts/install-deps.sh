@@ -27,6 +27,8 @@ packages=(
   # tests
   googletest libgtest-dev openssl poppler-utils python3-aiosmtpd python3-dnslib dnsmasq-base
   python3-xlrd python3-xlwt python3-openpyxl sane-utils xvfb xdotool xauth
+  # makes spreadsheet fixtures of gnumeric (tests/exchange/data/make_import_fixtures.py)
+  gnumeric
   # the install test and the Debian package (dpkg-shlibdeps)
   desktop-file-utils dpkg-dev
   # an independent reader of saved card pictures (.jpg, .bmp)

@@ -101,7 +101,17 @@ bool FieldReader::characters(size_t count, bool wide, std::string& utf8) {
     }
     const size_t size = wide ? 2 : 1;
     const size_t available = piece_.size() / size;
-    if (available == 0) return fail();  // half a UTF-16 unit before the record ends
+    if (available == 0) {
+      // Half a UTF-16 unit before the record ends: the writer cut the
+      // character in two. Its other half opens the next record, in place
+      // of the option byte, and the characters go on 16 bits wide.
+      if (!nextPiece() || piece_.empty()) return fail();
+      piece_.remove_prefix(1);
+      units_.push_back(u'\uFFFD');
+      damaged_ = true;
+      --count;
+      continue;
+    }
     const size_t step = std::min(count, available);
     const char* at = piece_.data();
     for (size_t i = 0; i < step; ++i)

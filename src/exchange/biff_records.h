@@ -68,8 +68,17 @@ class FieldReader {
   // (the low half of a UTF-16 unit) or two (UTF-16), by `wide`. Where the
   // characters go on in a CONTINUE record, that record begins with an
   // option byte of its own that says how its characters are stored. A
-  // surrogate pair split by a record boundary is joined again.
+  // surrogate pair split by a record boundary is joined again. Some writers
+  // (gnumeric) cut a 16-bit character in two at the end of a record and go
+  // on without the option byte: that character reads as U+FFFD, the rest
+  // as it is, and the text counts as damaged.
   bool characters(size_t count, bool wide, std::string& utf8);
+  // Whether a text read since the last call was damaged; clears the mark.
+  bool takeDamage() {
+    const bool damaged = damaged_;
+    damaged_ = false;
+    return damaged;
+  }
   // True when every field so far was there.
   bool ok() const { return ok_; }
   // Nothing is left in this record or its continuations.
@@ -83,6 +92,7 @@ class FieldReader {
   std::string_view piece_;
   std::string_view rest_;
   bool ok_ = true;
+  bool damaged_ = false;
   std::u16string units_;  // the characters being read, kept for reuse
 };
 

@@ -2,19 +2,24 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QString>
 
-#include "platform/text.h"
+#include "exchange/csv_encoding.h"
 
 namespace exchange {
 
-void parseCsv(const std::string& text, Sheet& sheet) {
+bool parseCsv(const std::string& text, Sheet& sheet, int* unclosedLine) {
   int row = 1, column = 1;
+  int line = 1;       // of the text; line breaks inside quoted fields count
+  int quoteLine = 0;  // where the quoted field being read began
   std::string field;
-  bool quoted = false;     // inside a quoted field
-  bool anything = false;   // the current line has begun
+  bool quoted = false;      // inside a quoted field
+  bool fieldBegun = false;  // the current field has a character already
+  bool anything = false;    // the current line has begun
   auto endField = [&] {
     if (!field.empty()) sheet.setCell(column, row, Cell{Cell::Kind::Text, field, 0});
     field.clear();
+    fieldBegun = false;
     ++column;
   };
   auto endLine = [&] {
@@ -26,6 +31,7 @@ void parseCsv(const std::string& text, Sheet& sheet) {
   const size_t size = text.size();
   for (size_t i = 0; i < size; ++i) {
     const char c = text[i];
+    const bool crlf = c == '\r' && i + 1 < size && text[i + 1] == '\n';
     if (quoted) {
       if (c == '"') {
         if (i + 1 < size && text[i + 1] == '"') {
@@ -34,43 +40,58 @@ void parseCsv(const std::string& text, Sheet& sheet) {
         } else {
           quoted = false;
         }
-      } else if (c == '\r' && i + 1 < size && text[i + 1] == '\n') {
+      } else if (crlf) {
         // a line break inside a field is kept as one line feed
       } else {
+        if (c == '\n' || c == '\r') ++line;
         field += c;
       }
       continue;
     }
     anything = true;
-    if (c == '"') {
-      quoted = true;
+    if (c == '"' && !fieldBegun) {
+      // Only a quote that begins a field opens a quoted field: in 12" pipe
+      // it is the inch sign, as other spreadsheet programs read it.
+      quoted = fieldBegun = true;
+      quoteLine = line;
     } else if (c == ',') {
       endField();
     } else if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < size && text[i + 1] == '\n') ++i;
+      if (crlf) ++i;
+      ++line;
       endLine();
     } else {
       field += c;
+      fieldBegun = true;
     }
+  }
+  if (quoted) {
+    if (unclosedLine) *unclosedLine = quoteLine;
+    return false;
   }
   // A last line without a line break still counts; a final line break
   // starts no new row.
-  if (anything || quoted || !field.empty()) endField();
+  if (anything || !field.empty()) endField();
+  return true;
 }
 
-bool readCsv(const std::string& path, Workbook& book) {
+bool readCsv(const std::string& path, Workbook& book, std::string* refusal) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return false;
-  std::string text(bytes.constData(), static_cast<size_t>(bytes.size()));
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    text.erase(0, 3);
-  } else if (!platform::isValidUtf8(text)) {
-    text = platform::narrowToUtf8(text);
-  }
+  const std::string text =
+      csvTextAsUtf8(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
   Sheet sheet(QFileInfo(file).completeBaseName().toStdString());
-  parseCsv(text, sheet);
+  int unclosedLine = 0;
+  if (!parseCsv(text, sheet, &unclosedLine)) {
+    if (refusal)
+      *refusal = QString::fromUtf8("第 %1 行开始的引号栏位到档案结尾都没有结束引号 (\"), "
+                                   "请在该栏位的结尾补上引号后再输入.")
+                     .arg(unclosedLine)
+                     .toStdString();
+    return false;
+  }
   book.sheets.clear();
   book.sheets.push_back(std::move(sheet));
   return true;

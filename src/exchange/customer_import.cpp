@@ -34,6 +34,16 @@ std::string cellAt(const exchange::Sheet& sheet, int column, int row) {
   return platform::utf8ToNarrow(exchange::cellText(cell));
 }
 
+// The columns an import reads.
+constexpr int kImportedColumns = 11;
+
+int damagedCellsOfRow(const exchange::Sheet& sheet, int row) {
+  int damaged = 0;
+  for (int column = 1; column <= kImportedColumns; ++column)
+    if (sheet.cell(column, row).damaged) ++damaged;
+  return damaged;
+}
+
 template <class T>
 dbReference<T> atFilterPosition(dbDatabase& database, int position) {
   if (position < 1) return dbReference<T>();
@@ -66,8 +76,10 @@ ImportResult importCustomerFile(dbDatabase& database, const QString& fileName,
   // new empty workbook of a file it cannot read: an import must tell the
   // two apart.
   exchange::Workbook book;
-  if (!exchange::readWorkbookFile(fileName.toStdString(), book)) {
+  std::string refusal;
+  if (!exchange::readWorkbookFile(fileName.toStdString(), book, &refusal)) {
     result.status = ImportResult::Status::Unreadable;
+    result.refusal = QString::fromStdString(refusal);
     return result;
   }
   const exchange::Sheet& sheet = book.sheets.front();
@@ -80,6 +92,7 @@ ImportResult importCustomerFile(dbDatabase& database, const QString& fileName,
 
   for (int row = 2; !trimmed(cellAt(sheet, 1, row)).empty(); ++row) {
     ++result.rowsRead;
+    result.damagedCells += damagedCellsOfRow(sheet, row);
     Customer customer;
     customer.name = cellAt(sheet, 1, row);
     customer.address1 = cellAt(sheet, 2, row);
@@ -139,7 +152,12 @@ void importCustomers(dbDatabase& database, int categoryPosition, int typePositio
   }
   switch (result.status) {
     case ImportResult::Status::Unreadable:
-      showMessage(ui("无法读取档案 ") + fileName + ui(", 没有资料输入."), owner);
+      if (result.refusal.isEmpty())
+        showMessage(ui("无法读取档案 ") + fileName + ui(", 没有资料输入."), owner);
+      else
+        showMessage(ui("无法读取档案 ") + fileName + ui(":\n") + result.refusal +
+                        ui("\n没有资料输入."),
+                    owner);
       return;
     case ImportResult::Status::Failed:
       showMessage(ui("资料输入失败, 没有资料输入."), owner);
@@ -149,5 +167,12 @@ void importCustomers(dbDatabase& database, int categoryPosition, int typePositio
   if (result.duplicates > 0)
     showMessage(QString::number(result.duplicates) + ui("个电邮相同."), owner);
   if (refreshList) refreshList();
-  showMessage(QString::number(result.rowsRead) + ui("资料已成功由") + fileName + ui("输入."), owner);
+  QString summary =
+      QString::number(result.rowsRead) + ui("资料已成功由") + fileName + ui("输入.");
+  // A file with damaged parts is never reported as a plain success.
+  if (result.damagedCells > 0)
+    summary += ui("\n但其中 %1 个储存格的文字已损坏, 无法读取的字元以 \"\xEF\xBF\xBD\" 代替, "
+                  "请检查这些客户的资料.")
+                   .arg(result.damagedCells);
+  showMessage(summary, owner);
 }

@@ -21,6 +21,12 @@ struct ImportResult {
   Status status = Status::Imported;
   int rowsRead = 0;    // imported and duplicates together
   int duplicates = 0;  // rows left out for an e-mail already present
+  // Cells of the imported rows that came from a damaged part of the file
+  // and were read with a replacement character where a character was cut.
+  int damagedCells = 0;
+  // Unreadable: why, when the reader could say it in words the user can
+  // act on (a quote never closed, a formula without its result).
+  QString refusal;
 };
 
 // Reads the file from row 2 down to the first row whose column 1 is blank

@@ -75,14 +75,14 @@ FileType fileTypeOf(const std::string& path) {
   return FileType::Unknown;
 }
 
-bool readWorkbookFile(const std::string& path, Workbook& book) {
+bool readWorkbookFile(const std::string& path, Workbook& book, std::string* refusal) {
   if (!QFileInfo(QString::fromStdString(path)).isFile()) return false;
   Workbook read;
   bool ok = false;
   switch (fileTypeOf(path)) {
-    case FileType::Xls: ok = readXls(path, read); break;
-    case FileType::Xlsx: ok = readXlsx(path, read); break;
-    case FileType::Csv: ok = readCsv(path, read); break;
+    case FileType::Xls: ok = readXls(path, read, refusal); break;
+    case FileType::Xlsx: ok = readXlsx(path, read, refusal); break;
+    case FileType::Csv: ok = readCsv(path, read, refusal); break;
     case FileType::Unknown: break;
   }
   if (!ok) return false;
@@ -140,7 +140,9 @@ std::string cellText(const Cell& cell) {
     case Cell::Kind::Date:
     case Cell::Kind::DateTime:
     case Cell::Kind::Time:
-    case Cell::Kind::Duration: return dateText(cell.number, cell.kind);
+    case Cell::Kind::Duration:
+      return dateInRange(cell.number, cell.kind) ? dateText(cell.number, cell.kind)
+                                                 : numberText(cell.number);
   }
   return std::string();
 }

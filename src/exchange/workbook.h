@@ -17,6 +17,7 @@ struct Cell {
   double number = 0;    // Number, Boolean (0 or 1); dates and times as a
                         // serial day number of the 1900 date system;
                         // durations in days
+  bool damaged = false;  // read from a damaged record, a character replaced
 };
 
 // Rows and columns count from 1. The largest sheet a .xlsx file can hold;
@@ -59,8 +60,10 @@ enum class FileType { Unknown, Xls, Xlsx, Csv };
 FileType fileTypeOf(const std::string& path);
 
 // Reads a whole file into `book`. False (and `book` untouched) when the
-// file is missing, of an unknown type or cannot be read as its type.
-bool readWorkbookFile(const std::string& path, Workbook& book);
+// file is missing, of an unknown type or cannot be read as its type; when
+// the reader can say why in a way the user can act on, `refusal` (when
+// given) is that sentence.
+bool readWorkbookFile(const std::string& path, Workbook& book, std::string* refusal = nullptr);
 
 // Writes `book` under `path` in the type of its extension. The file is
 // written beside the target under a temporary name and renamed over the

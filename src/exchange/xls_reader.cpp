@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/biff_records.h"
+#include "exchange/formula_results.h"
 #include "exchange/spreadsheet_dates.h"
 #include "exchange/utf16_text.h"
 #include "exchange/xls_container.h"
@@ -27,7 +28,7 @@ constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kCodePage = 0x0042, kDateMode =
                    kSst = 0x00FC, kLabelSst = 0x00FD, kLabel = 0x0204, kRichString = 0x00D6,
                    kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD, kBoolErr = 0x0205,
                    kFormula = 0x0006, kString = 0x0207, kSharedFormula = 0x04BC,
-                   kArray = 0x0221, kTable = 0x0236;
+                   kArray = 0x0221, kTable = 0x0236, kCountry = 0x008C;
 
 constexpr uint16_t kXlsColumns = 256;
 
@@ -104,7 +105,12 @@ struct Globals {
   bool biff8 = true;
   bool date1904 = false;
   CodePage codePage;
+  // The language of the writer's built-in number formats: from the
+  // COUNTRY record, else from an East Asian code page.
+  FormatLanguage language = FormatLanguage::Unknown;
+  FormatLanguage codePageLanguage = FormatLanguage::Unknown;
   std::vector<std::string> strings;                    // the shared string table
+  std::vector<bool> damagedStrings;                    // read with a character cut
   std::unordered_map<uint16_t, Cell::Kind> formats;    // custom number formats
   std::vector<uint16_t> xfFormats;                     // number format of each cell format
   std::vector<Cell::Kind> xfKinds;                     // and what it shows
@@ -156,6 +162,7 @@ bool readStringTable(const Record& record, Globals& globals) {
     std::string text;
     if (!readText(in, globals, 2, text)) return false;
     globals.strings.push_back(std::move(text));
+    globals.damagedStrings.push_back(in.takeDamage());
   }
   return true;
 }
@@ -173,7 +180,18 @@ bool readGlobals(std::string_view stream, Globals& globals) {
       case kEof: return true;
       case kFilePass: return false;  // encrypted
       case kCodePage:
-        if (body.size() >= 2) globals.codePage.select(le16(body.data()));
+        if (body.size() >= 2) {
+          globals.codePage.select(le16(body.data()));
+          globals.codePageLanguage = formatLanguageOfCodePage(le16(body.data()));
+        }
+        break;
+      case kCountry:
+        // the country of the writer's own version, then of the system
+        if (body.size() >= 4) {
+          globals.language = formatLanguageOfCountry(le16(body.data()));
+          if (globals.language == FormatLanguage::Unknown)
+            globals.language = formatLanguageOfCountry(le16(body.data() + 2));
+        }
         break;
       case kDateMode:
         if (body.size() >= 2) globals.date1904 = le16(body.data()) == 1;
@@ -222,6 +240,94 @@ std::string errorText(uint8_t code) {
   }
 }
 
+// The parsed tokens of a formula (its reverse Polish form, as the file
+// stores it), as far as formula_results.h computes them: literals,
+// references to single cells and the operators & + - * /. False for any
+// other token.
+bool readFormulaTokens(std::string_view tokens, const Globals& globals, Formula& formula) {
+  size_t i = 0;
+  auto need = [&](size_t count) { return i + count <= tokens.size(); };
+  const char* at = tokens.data();
+  while (i < tokens.size()) {
+    const uint8_t id = static_cast<uint8_t>(at[i++]);
+    FormulaToken token;
+    switch (id) {
+      case 0x03: token.kind = FormulaToken::Kind::Add; break;
+      case 0x04: token.kind = FormulaToken::Kind::Subtract; break;
+      case 0x05: token.kind = FormulaToken::Kind::Multiply; break;
+      case 0x06: token.kind = FormulaToken::Kind::Divide; break;
+      case 0x08: token.kind = FormulaToken::Kind::Concatenate; break;
+      case 0x12: token.kind = FormulaToken::Kind::Identity; break;
+      case 0x13: token.kind = FormulaToken::Kind::Negate; break;
+      case 0x15: continue;  // parentheses: the order is already in the tokens
+      case 0x17: {  // a text
+        if (!need(1)) return false;
+        const size_t count = static_cast<uint8_t>(at[i++]);
+        token.kind = FormulaToken::Kind::Text;
+        if (!globals.biff8) {
+          if (!need(count)) return false;
+          token.text = globals.codePage.toUtf8(std::string(at + i, count));
+          i += count;
+          break;
+        }
+        if (!need(1)) return false;
+        const bool wide = at[i++] & 0x01;
+        if (!need(count * (wide ? 2 : 1))) return false;
+        std::u16string units;
+        for (size_t n = 0; n < count; ++n)
+          units.push_back(wide ? static_cast<char16_t>(le16(at + i + 2 * n))
+                               : static_cast<char16_t>(static_cast<uint8_t>(at[i + n])));
+        appendUtf16(token.text, units.data(), units.size());
+        i += count * (wide ? 2 : 1);
+        break;
+      }
+      case 0x19:  // an attribute: only spaces (0x40) carry no meaning
+        if (!need(3) || static_cast<uint8_t>(at[i]) != 0x40) return false;
+        i += 3;
+        continue;
+      case 0x1C:  // an error
+        if (!need(1)) return false;
+        token.kind = FormulaToken::Kind::Error;
+        token.text = errorText(static_cast<uint8_t>(at[i++]));
+        break;
+      case 0x1D:
+        if (!need(1)) return false;
+        token.kind = FormulaToken::Kind::Boolean;
+        token.number = at[i++] != 0 ? 1 : 0;
+        break;
+      case 0x1E:
+        if (!need(2)) return false;
+        token.kind = FormulaToken::Kind::Number;
+        token.number = le16(at + i);
+        i += 2;
+        break;
+      case 0x1F:
+        if (!need(8)) return false;
+        token.kind = FormulaToken::Kind::Number;
+        token.number = biff::le64Double(at + i);
+        i += 8;
+        break;
+      case 0x24: case 0x44: case 0x64:  // a cell of this sheet
+        token.kind = FormulaToken::Kind::Reference;
+        if (globals.biff8) {
+          if (!need(4)) return false;
+          token.row = le16(at + i) + 1;
+          token.column = (le16(at + i + 2) & 0x00FF) + 1;
+          i += 4;
+        } else {
+          if (!need(3)) return false;
+          token.row = (le16(at + i) & 0x3FFF) + 1;
+          token.column = static_cast<uint8_t>(at[i + 2]) + 1;
+          i += 3;
+        }
+        break;
+      default: return false;  // functions, ranges, names, other sheets...
+    }
+    formula.push_back(std::move(token));
+  }
+  return !formula.empty();
+}
+
 // An RK number: a 30-bit integer or the high 30 bits of a double, either
 // perhaps to be divided by 100.
 double rkValue(uint32_t rk) {
@@ -243,6 +349,12 @@ class SheetReader {
  public:
   SheetReader(std::string_view stream, const Globals& globals, Sheet& sheet)
       : stream_(stream), globals_(globals), sheet_(sheet) {}
+
+  // Formulas stored with an empty text as their result: programs that do
+  // not calculate write every formula so.
+  std::vector<PendingFormula>& pending() { return pending_; }
+  // Whether a formula of this sheet had a result other than an empty text.
+  bool sawResults() const { return sawResults_; }
 
   bool read(size_t offset, size_t& budget) {
     RecordReader reader(stream_, offset);
@@ -272,11 +384,12 @@ class SheetReader {
     return numberCell(value, kind, globals_.date1904);
   }
 
-  static Cell text(std::string utf8) {
+  static Cell text(std::string utf8, bool damaged = false) {
     Cell cell;
     if (!utf8.empty()) {
       cell.kind = Cell::Kind::Text;
       cell.text = std::move(utf8);
+      cell.damaged = damaged;
     }
     return cell;
   }
@@ -325,7 +438,7 @@ class SheetReader {
         if (!globals_.biff8 || body.size() < 10) return false;
         const uint32_t index = le32(at + 6);
         if (index >= globals_.strings.size()) return false;
-        put(le16(at), le16(at + 2), text(globals_.strings[index]));
+        put(le16(at), le16(at + 2), text(globals_.strings[index], globals_.damagedStrings[index]));
         return true;
       }
       case kLabel:
@@ -335,7 +448,7 @@ class SheetReader {
         std::string utf8;
         if (!in.u16(row) || !in.u16(column) || !in.skip(2) || !readText(in, globals_, 2, utf8))
           return false;
-        put(row, column, text(std::move(utf8)));
+        put(row, column, text(std::move(utf8), in.takeDamage()));
         return true;
       }
       case kBoolErr:
@@ -347,9 +460,15 @@ class SheetReader {
         const uint16_t row = le16(at), column = le16(at + 2);
         const char* result = at + 6;
         if (le16(result + 6) != 0xFFFF) {
+          sawResults_ = true;
           put(row, column, number(biff::le64Double(result), le16(at + 4)));
           return true;
         }
+        if (static_cast<uint8_t>(result[0]) == 3) {
+          pendingFormula(row, column, le16(at + 4), body.substr(20));
+          return true;
+        }
+        sawResults_ = true;
         switch (static_cast<uint8_t>(result[0])) {
           case 0:  // text: in the STRING record that follows
             pendingString_ = true;
@@ -368,49 +487,89 @@ class SheetReader {
         FieldReader in(record);
         std::string utf8;
         if (!readText(in, globals_, 2, utf8)) return false;
-        put(pendingRow_, pendingColumn_, text(std::move(utf8)));
+        put(pendingRow_, pendingColumn_, text(std::move(utf8), in.takeDamage()));
         return true;
       }
       default: return true;
     }
   }
 
+  // A formula whose stored result is an empty text: a result, or none at
+  // all; decided once the whole book is read.
+  void pendingFormula(uint16_t row, uint16_t column, uint16_t xf, std::string_view rest) {
+    if (column >= kXlsColumns) return;
+    PendingFormula formula;
+    formula.column = column + 1;
+    formula.row = row + 1;
+    formula.numberKind = xf < globals_.xfKinds.size() ? globals_.xfKinds[xf] : Cell::Kind::Number;
+    formula.date1904 = globals_.date1904;
+    if (rest.size() >= 2) {
+      const size_t length = le16(rest.data());
+      if (rest.size() >= 2 + length)
+        formula.understood = readFormulaTokens(rest.substr(2, length), globals_, formula.formula);
+    }
+    pending_.push_back(std::move(formula));
+  }
+
   std::string_view stream_;
   const Globals& globals_;
   Sheet& sheet_;
+  std::vector<PendingFormula> pending_;
+  bool sawResults_ = false;
   bool pendingString_ = false;
   uint16_t pendingRow_ = 0, pendingColumn_ = 0;
 };
 
 }  // namespace
 
-bool readXlsStream(std::string_view stream, Workbook& book) {
+bool readXlsStream(std::string_view stream, Workbook& book, std::string* refusal) {
   Globals globals;
   if (!readGlobals(stream, globals)) return false;
+  const FormatLanguage language = globals.language != FormatLanguage::Unknown
+                                      ? globals.language
+                                      : globals.codePageLanguage;
   for (uint16_t format : globals.xfFormats) {
     const auto custom = globals.formats.find(format);
-    globals.xfKinds.push_back(custom != globals.formats.end() ? custom->second
-                                                              : dateKindOfBuiltinFormat(format));
+    globals.xfKinds.push_back(custom != globals.formats.end()
+                                  ? custom->second
+                                  : dateKindOfBuiltinFormat(format, language));
   }
   std::vector<Sheet> sheets;
+  std::vector<std::vector<PendingFormula>> pending;
+  bool sawResults = false;
   size_t budget = stream.size();
   for (const SheetEntry& entry : globals.sheets) {
     if (entry.type == kVisualBasicModule) continue;  // code, not a sheet
     Sheet sheet(entry.name);
+    pending.emplace_back();
     if (entry.type == kWorksheet || entry.type == kMacroSheet) {
       SheetReader reader(stream, globals, sheet);
       if (!reader.read(entry.offset, budget)) return false;
+      pending.back() = std::move(reader.pending());
+      sawResults = sawResults || reader.sawResults();
     }
     // a chart sheet reads as an empty sheet
     sheets.push_back(std::move(sheet));
+  }
+  // Formulas whose result is an empty text are computed where they can
+  // be. In a book that holds other results too, its writer calculates and
+  // the empty text is the result; in a book where every formula has it,
+  // the writer stored none, and a formula that cannot be computed would
+  // be read as empty: such a book is refused.
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    int column = 0, row = 0;
+    if (!computeFormulas(sheets[i], pending[i], column, row) && !sawResults) {
+      if (refusal) *refusal = missingResultRefusal(sheets[i].name(), sheets.size() > 1, column, row);
+      return false;
+    }
   }
   book.sheets = std::move(sheets);
   return true;
 }
 
-bool readXls(const std::string& path, Workbook& book) {
+bool readXls(const std::string& path, Workbook& book, std::string* refusal) {
   std::string stream;
-  return readXlsContainer(path, stream) && readXlsStream(stream, book);
+  return readXlsContainer(path, stream) && readXlsStream(stream, book, refusal);
 }
 
 }  // namespace exchange

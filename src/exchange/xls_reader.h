@@ -12,9 +12,12 @@
 
 namespace exchange {
 
-bool readXls(const std::string& path, Workbook& book);
+// Formulas stored without a result are computed where formula_results.h
+// can; where it cannot the file is refused, with `refusal` (when given)
+// naming the first such cell.
+bool readXls(const std::string& path, Workbook& book, std::string* refusal = nullptr);
 
 // The same from the bytes of the workbook stream ("Workbook" or "Book").
-bool readXlsStream(std::string_view stream, Workbook& book);
+bool readXlsStream(std::string_view stream, Workbook& book, std::string* refusal = nullptr);
 
 }  // namespace exchange

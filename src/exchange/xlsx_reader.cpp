@@ -147,7 +147,7 @@ std::vector<Cell::Kind> readStyleKinds(ZipArchive& zip, const QString& part) {
 
 }  // namespace
 
-bool readXlsx(const std::string& path, Workbook& book) {
+bool readXlsx(const std::string& path, Workbook& book, std::string* refusal) {
   ZipArchive zip(path);
   if (!zip.isOpen()) return false;
 
@@ -190,17 +190,25 @@ bool readXlsx(const std::string& path, Workbook& book) {
   }
   if (xml.hasError()) return false;
 
-  book.sheets.clear();
+  std::vector<Sheet> sheets;
   for (const SheetEntry& entry : entries) {
     Sheet sheet(entry.name.toStdString());
     QByteArray bytes;
+    std::vector<PendingFormula> pending;
     if (!entry.part.isEmpty() && zip.read(entry.part, bytes)) {
-      if (!parseWorksheet(bytes, context, sheet)) return false;
+      if (!parseWorksheet(bytes, context, sheet, pending)) return false;
+    }
+    int column = 0, row = 0;
+    if (!computeFormulas(sheet, pending, column, row)) {
+      if (refusal) *refusal = missingResultRefusal(sheet.name(), entries.size() > 1, column, row);
+      return false;
     }
     // a chart sheet or a missing part is an empty sheet
-    book.sheets.push_back(std::move(sheet));
+    sheets.push_back(std::move(sheet));
   }
-  return !book.sheets.empty();
+  if (sheets.empty()) return false;
+  book.sheets = std::move(sheets);
+  return true;
 }
 
 }  // namespace exchange

@@ -11,6 +11,9 @@
 
 namespace exchange {
 
-bool readXlsx(const std::string& path, Workbook& book);
+// False when the file cannot be read; a formula without a stored result
+// that cannot be computed (formula_results.h) refuses it, with `refusal`
+// (when given) saying which.
+bool readXlsx(const std::string& path, Workbook& book, std::string* refusal = nullptr);
 
 }  // namespace exchange

@@ -162,24 +162,44 @@ Cell makeCell(const std::string& type, int style, const std::string& value,
 }
 
 struct WorksheetHandler {
-  WorksheetHandler(const XlsxContext& bookContext, Sheet& target)
-      : context(bookContext), sheet(target) {}
+  WorksheetHandler(const XlsxContext& bookContext, Sheet& target,
+                   std::vector<PendingFormula>& pendingFormulas)
+      : context(bookContext), sheet(target), pending(pendingFormulas) {}
 
   const XlsxContext& context;
   Sheet& sheet;
+  std::vector<PendingFormula>& pending;
   int row = 0, column = 0;
   // the cell being read
   bool inCell = false, inValue = false, inInline = false, hasInline = false;
-  std::string type, value;
+  bool inFormula = false, hasFormula = false, formulaUsable = false;
+  std::string type, value, formula;
   int style = 0;
   StringItemText inlineText;
+
+  // A formula written without its result: a number cell (no type, or "n")
+  // whose value is missing or empty. (An empty text result is written
+  // with the type "str".)
+  bool resultMissing() const {
+    return hasFormula && trimmedView(value).empty() && type != "str" && type != "s" &&
+           type != "inlineStr";
+  }
 
   void start(const char* name, const char** attributes) {
     if (inInline) {
       inlineText.start(name);
     } else if (inCell) {
-      if (is(name, "v")) inValue = true;
-      else if (is(name, "is")) inInline = hasInline = true;
+      if (is(name, "v")) {
+        inValue = true;
+      } else if (is(name, "is")) {
+        inInline = hasInline = true;
+      } else if (is(name, "f")) {
+        // The text of a shared formula's first cell is right only for
+        // that cell, and array formulas span cells: neither is computed.
+        const char* kind = attribute(attributes, "t");
+        inFormula = hasFormula = true;
+        formulaUsable = !kind || is(kind, "normal");
+      }
     } else if (is(name, "row")) {
       const char* number = attribute(attributes, "r");
       const int r = number ? std::atoi(number) : 0;
@@ -199,9 +219,10 @@ struct WorksheetHandler {
       type = t ? t : "";
       style = s ? std::atoi(s) : 0;
       value.clear();
+      formula.clear();
       inlineText = StringItemText();
       inCell = true;
-      hasInline = inValue = inInline = false;
+      hasInline = inValue = inInline = inFormula = hasFormula = false;
     }
   }
   void end(const char* name) {
@@ -210,8 +231,23 @@ struct WorksheetHandler {
       else inlineText.end(name);
     } else if (inCell && is(name, "v")) {
       inValue = false;
+    } else if (inCell && is(name, "f")) {
+      inFormula = false;
     } else if (inCell && is(name, "c")) {
       inCell = false;
+      if (resultMissing()) {
+        PendingFormula formulaCell;
+        formulaCell.column = column;
+        formulaCell.row = row;
+        formulaCell.understood =
+            formulaUsable && parseFormulaText(decodeXlsxEscapes(formula), formulaCell.formula);
+        formulaCell.numberKind = style >= 0 && style < static_cast<int>(context.styleKinds.size())
+                                     ? context.styleKinds[style]
+                                     : Cell::Kind::Number;
+        formulaCell.date1904 = context.date1904;
+        if (column >= 1 && row >= 1) pending.push_back(std::move(formulaCell));
+        return;
+      }
       Cell cell = makeCell(type, style, value, inlineText.text, hasInline, context);
       if (cell.kind != Cell::Kind::Empty) sheet.setCell(column, row, std::move(cell));
     }
@@ -219,6 +255,7 @@ struct WorksheetHandler {
   void characters(const char* data, int length) {
     if (inInline) inlineText.characters(data, length);
     else if (inValue) value.append(data, static_cast<size_t>(length));
+    else if (inFormula) formula.append(data, static_cast<size_t>(length));
   }
 };
 
@@ -247,8 +284,9 @@ bool parseSharedStrings(const QByteArray& xml, std::vector<std::string>& strings
   return runExpat(xml, handler);
 }
 
-bool parseWorksheet(const QByteArray& xml, const XlsxContext& context, Sheet& sheet) {
-  WorksheetHandler handler(context, sheet);
+bool parseWorksheet(const QByteArray& xml, const XlsxContext& context, Sheet& sheet,
+                    std::vector<PendingFormula>& pending) {
+  WorksheetHandler handler(context, sheet, pending);
   return runExpat(xml, handler);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/formula_results.h"
 #include "exchange/workbook.h"
 
 namespace exchange {
@@ -23,8 +24,10 @@ struct XlsxContext {
 // runs left out. False on malformed XML.
 bool parseSharedStrings(const QByteArray& xml, std::vector<std::string>& strings);
 
-// The cells of one worksheet part. False on malformed XML.
-bool parseWorksheet(const QByteArray& xml, const XlsxContext& context, Sheet& sheet);
+// The cells of one worksheet part. False on malformed XML. Formula cells
+// without a stored result are left empty and listed in `pending`.
+bool parseWorksheet(const QByteArray& xml, const XlsxContext& context, Sheet& sheet,
+                    std::vector<PendingFormula>& pending);
 
 // "BC12" -> column 55, row 12. False when the text is not a cell reference.
 bool parseCellReference(const char* reference, int& column, int& row);

@@ -495,3 +495,102 @@ TEST_F(CustomerExchange, LongRemarksSurviveAnXlsRoundTrip) {
   }
   other.commit();
 }
+
+// A CSV with an inch sign in a name imports every row; one whose quoted
+// field never closes is refused with its line and imports nothing.
+TEST_F(CustomerExchange, CsvQuotesInNamesAndAQuoteNeverClosed) {
+  const std::string inches = folder.file("inches.csv");
+  {
+    QFile file(QString::fromStdString(inches));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(
+        gb("公司名称,地址一\r\n12\" 管材厂,深圳\r\n乙公司,广州\r\n丙公司,佛山\r\n")));
+  }
+  dialogs.chosenFile = QString::fromStdString(inches);
+  runImport(1, 1);
+  EXPECT_EQ(dialogs.seen, QStringList{"3" + ui("资料已成功由") + dialogs.chosenFile + ui("输入.")});
+  const std::vector<Customer> added = customersFrom(8);
+  ASSERT_EQ(added.size(), 3u);
+  EXPECT_EQ(added[0].name, gb("12\" 管材厂"));
+  EXPECT_EQ(added[0].address1, gb("深圳"));
+  EXPECT_EQ(added[2].name, gb("丙公司"));
+
+  const std::string open = folder.file("open.csv");
+  {
+    QFile file(QString::fromStdString(open));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(
+        gb("公司名称,地址一\r\n丁公司,深圳\r\n\"戊公司,广州\r\n己公司,佛山\r\n")));
+  }
+  dialogs.seen.clear();
+  dialogs.chosenFile = QString::fromStdString(open);
+  runImport(1, 1);
+  ASSERT_EQ(dialogs.seen.size(), 1);
+  EXPECT_TRUE(dialogs.seen[0].startsWith(ui("无法读取档案 ") + dialogs.chosenFile)) << dialogs.seen[0].toStdString();
+  EXPECT_TRUE(dialogs.seen[0].contains(ui("第 3 行"))) << dialogs.seen[0].toStdString();
+  EXPECT_TRUE(dialogs.seen[0].endsWith(ui("没有资料输入."))) << dialogs.seen[0].toStdString();
+  EXPECT_EQ(customerCount(), 5);
+  EXPECT_EQ(refreshed, 0);
+}
+
+// A gnumeric .xls with a remark cut in the middle of a character imports
+// every customer, the cut character replaced, and says that one cell was
+// damaged instead of a plain success.
+TEST_F(CustomerExchange, DamagedCellsAreCountedInTheSummary) {
+  dialogs.chosenFile = QString::fromUtf8(BRISKO_TEST_DATA "/gnumeric_cut_string.xls");
+  runImport(1, 1);
+  ASSERT_EQ(dialogs.seen.size(), 1);
+  const QString summary = dialogs.seen[0];
+  EXPECT_TRUE(summary.startsWith("3" + ui("资料已成功由") + dialogs.chosenFile + ui("输入.")))
+      << summary.toStdString();
+  EXPECT_TRUE(summary.contains(ui("1 个储存格的文字已损坏"))) << summary.toStdString();
+  const std::vector<Customer> added = customersFrom(8);
+  ASSERT_EQ(added.size(), 3u);
+  EXPECT_EQ(added[0].name, gb("宏图贸易"));
+  EXPECT_EQ(added[1].name, gb("华南实业"));
+  const QString remark = platform::toUi(added[1].remark);
+  EXPECT_EQ(remark.size(), 4500);
+  EXPECT_EQ(remark.count(QChar(0xFFFD)), 1);
+  EXPECT_EQ(remark.left(9), ui("致电陈先生询问价格"));
+  EXPECT_EQ(added[2].remark, gb("短备注"));
+}
+
+// Customers whose fields are formulas without results (openpyxl, xlwt)
+// import with the computed values; a file with a formula the program
+// cannot compute is refused, naming its cell, and nothing is imported.
+TEST_F(CustomerExchange, FormulasWithoutResultsAreComputedOrRefused) {
+  for (const char* file : {"openpyxl_formulas.xlsx", "xlwt_formulas.xls"}) {
+    dialogs.seen.clear();
+    const int before = customerCount();
+    const bool first = before == 2;
+    dialogs.chosenFile = QString::fromUtf8(BRISKO_TEST_DATA "/") + file;
+    runImport(1, 1);
+    // the second file's first e-mail is the first file's
+    QStringList expected{"3" + ui("资料已成功由") + dialogs.chosenFile + ui("输入.")};
+    if (!first) expected.prepend(ui("1个电邮相同."));
+    EXPECT_EQ(dialogs.seen, expected) << file;
+    const std::vector<Customer> added = customersFrom(first ? 8 : 11);
+    ASSERT_EQ(added.size(), first ? 3u : 2u) << file;
+    if (first) {
+      EXPECT_EQ(added[0].name, gb("宏图贸易有限公司"));
+      EXPECT_EQ(added[0].person, gb("陈先生"));
+      EXPECT_EQ(added[0].telephone, "12345678");
+      EXPECT_EQ(added[0].remark, gb("欠款 15"));
+      EXPECT_EQ(added[0].email, "hongtu@example.com");
+    }
+    EXPECT_EQ(added[first ? 1 : 0].name, gb("华南实业")) << file;
+    EXPECT_EQ(added[first ? 1 : 0].telephone, "12345679") << file;
+    EXPECT_EQ(added[first ? 2 : 1].address1, gb("华南分公司")) << file;
+  }
+  for (const char* file : {"openpyxl_formula_function.xlsx", "xlwt_formula_function.xls"}) {
+    dialogs.seen.clear();
+    const int before = customerCount();
+    dialogs.chosenFile = QString::fromUtf8(BRISKO_TEST_DATA "/") + file;
+    runImport(1, 1);
+    ASSERT_EQ(dialogs.seen.size(), 1);
+    EXPECT_TRUE(dialogs.seen[0].contains(ui("第 3 行第 10 栏的公式没有计算结果")))
+        << dialogs.seen[0].toStdString();
+    EXPECT_TRUE(dialogs.seen[0].endsWith(ui("没有资料输入."))) << dialogs.seen[0].toStdString();
+    EXPECT_EQ(customerCount(), before);
+  }
+}

@@ -335,3 +335,40 @@ TEST(XlsReader, RefusesDamagedFiles) {
     EXPECT_FALSE(exchange::readXlsStream(c.stream, book)) << c.what;
   }
 }
+
+// gnumeric cuts a long formula text in the middle of a character at the end
+// of its STRING record and goes on in a CONTINUE record without an option
+// byte: that character reads as U+FFFD, the cell is marked damaged, and
+// every other cell reads as it is.
+TEST(XlsReader, ACharacterCutByGnumericIsReplaced) {
+  Workbook book;
+  ASSERT_TRUE(exchange::readXls(fixture("gnumeric_cut_string.xls"), book));
+  const Sheet& sheet = book.sheets.at(0);
+  QString expected;
+  for (int i = 0; i < 500; ++i) expected += QString::fromUtf8("致电陈先生询问价格");
+  expected[4110] = QChar(0xFFFD);  // 8221 bytes of characters fit the first record
+  EXPECT_EQ(QString::fromStdString(exchange::cellText(sheet.cell(9, 3))), expected);
+  EXPECT_TRUE(sheet.cell(9, 3).damaged);
+  const struct {
+    int column, row;
+    const char* text;
+  } others[] = {{1, 1, "公司名称"}, {11, 1, "网址"}, {1, 2, "宏图贸易"}, {2, 2, "深圳"},
+                {1, 3, "华南实业"}, {1, 4, "普通公司"}, {9, 4, "短备注"}};
+  for (const auto& cell : others) {
+    EXPECT_EQ(sheetText(book, 0, cell.column, cell.row), cell.text);
+    EXPECT_FALSE(sheet.cell(cell.column, cell.row).damaged) << cell.text;
+  }
+
+  // The same cut inside the shared string table, where more strings follow.
+  const std::string wide = bb::characters("宏图贸易", true);
+  const std::string sst =
+      bb::record(0x00FC, bb::u32(2) + bb::u32(2) + bb::u16(4) + std::string(1, 1) + wide.substr(0, 3)) +
+      bb::record(0x003C, wide.substr(3) + bb::text16("after"));
+  const std::string cells = bb::record(0x00FD, bb::cellHead(0, 0) + bb::u32(0)) +
+                            bb::record(0x00FD, bb::cellHead(1, 0) + bb::u32(1));
+  const Workbook table = readStream(bb::workbook(sst, {{"S", cells}}));
+  EXPECT_EQ(sheetText(table, 0, 1, 1), "宏\xEF\xBF\xBD贸易");
+  EXPECT_TRUE(table.sheets[0].cell(1, 1).damaged);
+  EXPECT_EQ(sheetText(table, 0, 1, 2), "after");
+  EXPECT_FALSE(table.sheets[0].cell(1, 2).damaged);
+}
