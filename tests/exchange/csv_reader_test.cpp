@@ -95,11 +95,11 @@ TEST(CsvQuotes, AnUnclosedQuotedFieldIsRefusedWithItsLine) {
 // saved so, the decision taken on the whole file.
 TEST(CsvEncoding, Gb18030ThatIsValidUtf8AndTheOtherWayRound) {
   std::vector<std::string> characters;
-  for (int lead = 0xC2; lead <= 0xD7; ++lead)
+  for (int lead = 0xC2; lead <= 0xDF; ++lead)
     for (int trail = 0xA1; trail <= 0xBF; ++trail)
       characters.push_back(platform::narrowToUtf8(
           std::string{static_cast<char>(lead), static_cast<char>(trail)}));
-  ASSERT_GT(characters.size(), 400u);
+  ASSERT_EQ(characters.size(), 930u);
 
   // one line per character, as a name of one, two or three of them
   std::vector<std::string> lines;
