@@ -329,7 +329,7 @@ bool TChequeForm::prepareCheque(PendingCheque& pending) {
   const int index = category->currentIndex();
   if (index < 0 || layoutCount() == 0) return false;
   double value = 0;
-  if (!amountValue(value) || value <= 0) {
+  if (!amountValue(value) || !printableAmount(value, chineseAmount->isChecked())) {
     showMessage(QStringLiteral("金额错误."), this);
     return false;
   }

@@ -70,8 +70,8 @@ class TChequeForm : public layouts::LayoutTableForm<ChequeSetup> {
   void previewButtonClick();
   void previewBackButtonClick();
   // Prints the front. False when nothing was printed: no layout, an amount
-  // not above 0 ("金额错误."), the number already recorded and the user
-  // declined, the print cancelled or failed.
+  // not above 0 or beyond its words ("金额错误."), the number already
+  // recorded and the user declined, the print cancelled or failed.
   bool printButtonClick();
   bool printBackButtonClick();
   void saveChequeButtonClick();

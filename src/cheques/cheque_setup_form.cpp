@@ -435,7 +435,7 @@ void TChequeSetupForm::amountWordsUpdate() {
 
 bool TChequeSetupForm::printChequeActionExecute() {
   double sample = 0;
-  if (!readChequeAmount(fromUi(amount->text()), sample) || sample <= 0) {
+  if (!readChequeAmount(fromUi(amount->text()), sample) || !printableAmount(sample, chineseAmount->isChecked())) {
     showMessage(QStringLiteral("金额错误."), this);
     return false;
   }

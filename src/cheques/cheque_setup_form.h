@@ -104,7 +104,7 @@ class TChequeSetupForm : public layouts::LayoutTableForm<ChequeSetup> {
   // redrawn, the amount rewritten grouped.
   void amountWordsUpdate();
   // A test cheque on the chosen printer; refused with "金额错误." for an
-  // amount not above 0. False when nothing was printed.
+  // amount not above 0 or beyond its words. False when nothing was printed.
   bool printChequeActionExecute();
   void englishMonthClick();
   // The decimal places (or the printer) chosen: the run's decimals follow

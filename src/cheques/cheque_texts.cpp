@@ -16,6 +16,10 @@ bool readChequeAmount(const std::string& text, double& amount) {
   return readAmount(formatAmount(typed, -1), amount);
 }
 
+bool printableAmount(double amount, bool chinese) {
+  return amount > 0 && amountHasWords(amount, chinese ? WordsKind::Chinese : WordsKind::English);
+}
+
 std::string chequeFigures(double amount) { return formatGroupedAmount(amount, false, -1); }
 
 SplitWords chequeWords(double amount, bool chinese, const std::string& digits, int splitLength,

@@ -17,6 +17,10 @@ extern const char* const chequeDigitsUtf8;  // "壹贰参肆伍陆柒捌玖拾�
 // places. False when the text is not a number.
 bool readChequeAmount(const std::string& text, double& amount);
 
+// An amount a cheque may be printed with: above 0 and within what its words
+// (Chinese or English) can be written for.
+bool printableAmount(double amount, bool chinese);
+
 // The amount as the cheque shows it in figures: grouped, current decimals.
 std::string chequeFigures(double amount);
 

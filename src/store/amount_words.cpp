@@ -163,6 +163,13 @@ std::string englishWords(unsigned long long number) {
 
 }  // namespace
 
+bool amountHasWords(double amount, WordsKind kind) {
+  if (!std::isfinite(amount)) return false;
+  const AmountParts parts = amountParts(amount);
+  if (kind == WordsKind::English) return parts.whole.size() <= englishWholeDigits;
+  return !parts.negative && parts.whole.size() <= chineseWholeDigits;
+}
+
 void setAmountWordsReporter(std::function<void(const std::string& message)> newReporter) {
   reporter() = std::move(newReporter);
 }
@@ -174,11 +181,11 @@ std::string chineseAmountWords(double amount, const std::string& digits, AmountK
     report(kind == AmountKind::Cheque ? fixed.chequeDigitsMessage : fixed.receiptDigitsMessage);
     return {};
   }
-  AmountParts parts = amountParts(amount);
-  if (!std::isfinite(amount) || parts.negative || parts.whole.size() > chineseWholeDigits) {
+  if (!amountHasWords(amount, WordsKind::Chinese)) {
     report(fixed.amountMessage);
     return {};
   }
+  AmountParts parts = amountParts(amount);
 
   std::string fraction = parts.fraction.substr(0, 2);
   std::string decimals;
@@ -211,11 +218,11 @@ std::string chineseAmountWords(double amount, const std::string& digits, AmountK
 }
 
 std::string englishAmountWords(double amount, EnglishEnding ending) {
-  AmountParts parts = amountParts(amount);
-  if (!std::isfinite(amount) || parts.whole.size() > englishWholeDigits) {
+  if (!amountHasWords(amount, WordsKind::English)) {
     report(texts().amountMessage);
     return {};
   }
+  AmountParts parts = amountParts(amount);
   std::string words = englishWords(std::stoull(parts.whole));
   // The cents come from the digits shown, never from binary arithmetic on
   // the amount, and from the amount without its sign.

@@ -18,6 +18,12 @@ enum class EnglishEnding { Layout, Writing };
 // Without a reporter the messages go to the standard error stream.
 void setAmountWordsReporter(std::function<void(const std::string& message)> reporter);
 
+// Whether the converters write words for the amount with the current
+// decimal places: Chinese words hold a whole part of up to twelve digits and
+// no sign, English words up to eighteen digits. Printing refuses the others,
+// as it refuses 0, rather than print the figures without their words.
+bool amountHasWords(double amount, WordsKind kind);
+
 // The amount in Chinese financial numerals with the current decimal places:
 // 1010 reads 壹仟零壹拾圆整. `digits` holds the layout's digit characters, two
 // bytes each: 1 to 9, 拾, 佰, 仟, 圆 and, for a cheque, the closing 整 (28

@@ -233,6 +233,74 @@ TEST_F(ChequeTest, PrintingRecordsAndNumbersOnlyWhatWasPrinted) {
   EXPECT_EQ(form.chequeNo->text(), QStringLiteral("300"));
 }
 
+// An amount the words cannot be written for is refused as 0 is, whether or
+// not Enter made its (empty) words first: nothing printed, nothing
+// recorded, the number not advanced.
+TEST_F(ChequeTest, AmountsWithoutWordsAreRefusedLikeZero) {
+  { TChequeForm first(briskoDatabase()); }
+  changeLayout("怠行", [](ChequeSetup& s) { s.chequeNo = 100; });
+  TChequeForm form(briskoDatabase());
+  form.printer->setCurrentIndex(pdfEntry());
+  form.name->setText(QStringLiteral("Payee"));
+  QString pdf;
+  platform::FileDialogHookScope files([&](const platform::FileDialogRequest&) { return pdf; });
+  const struct {
+    const char* amount;
+    bool english, enterFirst, printed;
+  } cases[] = {
+      {"1e15", false, true, false},
+      {"1e15", false, false, false},
+      {"1000000000000", false, true, false},   // 13 whole digits: no Chinese unit holds them
+      {"999999999999.6", false, false, false},  // rounds to 13 digits with 0 places
+      {"999999999999", false, true, true},
+      {"1e15", true, true, true},               // English words reach 10^18
+      {"1e18", true, true, false},
+      {"1e18", true, false, false},
+  };
+  int file = 0;
+  std::size_t records = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.amount) + (c.english ? " english" : " chinese") + (c.enterFirst ? " enter" : ""));
+    (c.english ? form.englishAmount : form.chineseAmount)->setChecked(true);
+    const QString number = form.chequeNo->text();
+    form.amount->setText(QString::fromUtf8(c.amount));
+    if (c.enterFirst) form.amountWordsUpdate();
+    pdf = QString::fromStdString(folder.file("cheque" + std::to_string(++file) + ".pdf"));
+    messages.clear();
+    EXPECT_EQ(form.printButtonClick(), c.printed);
+    EXPECT_EQ(QFile::exists(pdf), c.printed);
+    if (c.printed) {
+      ++records;
+      EXPECT_FALSE(form.amountText->text().isEmpty());
+      EXPECT_EQ(form.chequeNo->text().toInt(), number.toInt() + 1);
+    } else {
+      ASSERT_FALSE(messages.empty());
+      EXPECT_EQ(messages.back(), QStringLiteral("金额错误."));
+      EXPECT_EQ(form.chequeNo->text(), number);
+    }
+    EXPECT_EQ(recorded().size(), records);
+    EXPECT_EQ(layoutNamed("怠行").chequeNo, form.chequeNo->text().toInt());
+  }
+
+  // The layout window's test cheque refuses them too.
+  TChequeSetupForm setup(briskoDatabase());
+  setup.printer->setCurrentIndex(pdfEntry());
+  for (const char* amount : {"0", "1e15", "1000000000000"}) {
+    SCOPED_TRACE(amount);
+    setup.amount->setText(QString::fromUtf8(amount));
+    pdf = QString::fromStdString(folder.file("test" + std::to_string(++file) + ".pdf"));
+    messages.clear();
+    EXPECT_FALSE(setup.printChequeActionExecute());
+    EXPECT_FALSE(QFile::exists(pdf));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), QStringLiteral("金额错误."));
+  }
+  setup.amount->setText(QStringLiteral("999999999999"));
+  pdf = QString::fromStdString(folder.file("test.pdf"));
+  EXPECT_TRUE(setup.printChequeActionExecute());
+  EXPECT_TRUE(QFile::exists(pdf));
+}
+
 TEST_F(ChequeTest, BatchPrintsEachCustomerWithItsAmountAndLayoutInOneJob) {
   { TChequeForm first(briskoDatabase()); }
   changeLayout("怠行", [](ChequeSetup& s) { s.chequeNo = 100; });

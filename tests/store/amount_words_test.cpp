@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ TEST_F(AmountWords, ReadsAmountsInChineseAndEnglish) {
       {Words::ChineseCheque, 2, 1e12, "", amountMessage},
       {Words::ChineseCheque, 2, 999999999999.995, "", amountMessage},
       {Words::ChineseReceipt, 2, -5, "", amountMessage},
+      {Words::ChineseCheque, 2, std::numeric_limits<double>::infinity(), "", amountMessage},
+      {Words::EnglishWriting, 2, std::numeric_limits<double>::quiet_NaN(), "", amountMessage},
       // Digit characters of the other kind's length are refused.
       {Words::ChineseCheque, 2, 10, "", chequeMessage, receiptDigits},
       {Words::ChineseReceipt, 2, 10, "", receiptMessage, chequeDigits},
@@ -152,6 +155,12 @@ TEST_F(AmountWords, ReadsAmountsInChineseAndEnglish) {
     std::vector<std::string> expectedMessages;
     if (c.message) expectedMessages.push_back(gb(c.message));
     EXPECT_EQ(messages, expectedMessages) << what;
+    // The printing check agrees with the converters on every amount.
+    if (!c.digits) {
+      const bool chinese = c.words == Words::ChineseCheque || c.words == Words::ChineseReceipt;
+      EXPECT_EQ(amountHasWords(c.amount, chinese ? WordsKind::Chinese : WordsKind::English), !words.empty())
+          << what;
+    }
   }
 }
 
