@@ -5,13 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <unistd.h>
+#include <cctype>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "backup/archive_listing.h"
 #include "backup/backup_file.h"
+#include "backup/database_copy.h"
 #include "backup/file_list.h"
+#include "backup/temporary_files.h"
 
 namespace {
 
@@ -21,11 +25,14 @@ const char usageText[] =
     "  brisko-archive pack [--max-size BYTES] [--level fastest|none|default|max]\n"
     "                      [--file-ids] [--title TEXT] ARCHIVE FILE_OR_PATTERN... [/s]\n"
     "  brisko-archive unpack [--mode all|no-overwrite|newer|existing|existing-newer]\n"
-    "                        [--full-path] ARCHIVE DIR\n"
+    "                        [--full-path] [--raw] ARCHIVE DIR\n"
     "\n"
     "pack writes at level fastest with the title \"Backup Vortl\" unless told\n"
-    "otherwise, as the program's own backups do. unpack replaces a file only\n"
-    "once its new content is complete.\n\n"
+    "otherwise, as the program's own backups do, and ends every archive with a\n"
+    "SHA-256 check entry. list and unpack read every byte and refuse an archive\n"
+    "whose check does not match. unpack replaces files only once the whole\n"
+    "archive was read, and a database (*.vtl) only with one that passes the\n"
+    "program's own check (--raw: restore *.vtl files unchecked).\n\n"
     "A pattern may hold * and ?; a folder stands for its files. \"/s\" after a\n"
     "pattern (as its own argument, or after a blank) takes the matching files of\n"
     "every subfolder too. Further volumes are named like the archive with the\n"
@@ -88,7 +95,17 @@ int listCommand(const std::vector<std::string>& arguments) {
     reportOnTerminal(TBackupFile::errorText(error));
     return 1;
   }
+  std::printf(listing.checked ? "check: SHA-256 of every byte matches\n"
+                              : "check: none (an archive from before checks)\n");
   return 0;
+}
+
+bool isDatabaseName(const std::string& path) {
+  const std::string extension = ".vtl";
+  if (path.size() < extension.size()) return false;
+  std::string end = path.substr(path.size() - extension.size());
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == extension;
 }
 
 void useTerminal(TBackupFile& archive) {
@@ -156,6 +173,7 @@ int packCommand(const std::vector<std::string>& arguments) {
 int unpackCommand(const std::vector<std::string>& arguments) {
   TBackupFile archive;
   useTerminal(archive);
+  bool raw = false;
   std::vector<std::string> rest;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -170,6 +188,8 @@ int unpackCommand(const std::vector<std::string>& arguments) {
       else return usage("unknown mode " + mode);
     } else if (argument == "--full-path") {
       archive.setRestoreFullPath(true);
+    } else if (argument == "--raw") {
+      raw = true;
     } else if (argument.size() > 2 && argument.compare(0, 2, "--") == 0) {
       return usage("unknown option " + argument);
     } else {
@@ -189,10 +209,27 @@ int unpackCommand(const std::vector<std::string>& arguments) {
   archive.OnFileRestored = [](TBackupFile&, std::string& filename, std::FILE*) {
     std::printf("%s\n", filename.c_str());
   };
+  // A database replaces one only when it is one, as the backup window
+  // checks it: SQLite's integrity check and the program's tables.
+  std::vector<std::string> databases;
+  archive.acceptRestoredFile = [&](const std::string& target, const std::string& written) {
+    if (raw || !isDatabaseName(target)) return true;
+    if (!backup::isBriskoDatabase(written)) {
+      reportOnTerminal(target + ": not a sound Brisko database; nothing was replaced "
+                       "(--raw restores it unchecked)");
+      return false;
+    }
+    databases.push_back(target);
+    return true;
+  };
+  backup::removeStaleTemporaries(rest[1]);
   if (!archive.Restore(rest[0], rest[1])) {
     if (archive.LastError() == 0) reportOnTerminal("stopped");
     return 1;
   }
+  // A journal beside a replaced database belongs to the old one: SQLite
+  // would play it back into the restored file.
+  for (const std::string& database : databases) ::unlink((database + "-journal").c_str());
   return 0;
 }
 

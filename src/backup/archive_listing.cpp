@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "backup/archive_check.h"
 #include "backup/archive_format.h"
 #include "backup/archive_reader.h"
 #include "backup/backup_file.h"
@@ -20,6 +21,8 @@ int codeOf(ReadResult result) {
 int listArchive(const std::string& archiveName, const std::function<bool(int volume)>& needVolume,
                 ArchiveListing& listing) {
   ArchiveReader reader;
+  ArchiveCheck check;
+  reader.setCheck(&check);
   if (!reader.openVolume(archiveName)) return beCannotReadArchive;
   int32_t total = 0;
   if (reader.readText(listing.title, maxTitleLength) != ReadResult::ok ||
@@ -29,18 +32,29 @@ int listArchive(const std::string& archiveName, const std::function<bool(int vol
   listing.totalSize = static_cast<uint32_t>(total);
   int volume = 1;
   std::string name;
+  std::string checkText;
+  int32_t fileEntries = 0;
   ReadResult result = reader.readText(name, maxNameLength);
   while (result == ReadResult::ok && !name.empty()) {
-    if (spanningVolume(name) != 0) return beInvalidArchive;
+    if (spanningVolume(name) != 0 || listing.checked) return beInvalidArchive;
+    const bool isCheck = name == checkEntryName;
+    if (!isCheck && name != fileListName) ++fileEntries;
     ListedEntry entry;
     entry.name = name;
     result = reader.readInt32(entry.fileTime);
+    if (isCheck) {
+      listing.checked = true;
+      check.seal();
+    } else {
+      check.beginEntry(name);
+    }
     int64_t before = reader.dataBytes();
     for (;;) {
       if (result != ReadResult::ok) return codeOf(result);
-      result = reader.readSection([&entry](const unsigned char*, int size) {
+      result = reader.readSection([&](const unsigned char* data, int size) {
         entry.size += size;
-        return true;
+        if (isCheck) checkText.append(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+        return checkText.size() <= (size_t(64) << 20);
       });
       if (result == ReadResult::ok) result = reader.readText(name, maxNameLength);
       if (result != ReadResult::ok) return codeOf(result);
@@ -57,9 +71,15 @@ int listArchive(const std::string& archiveName, const std::function<bool(int vol
       entry.continuedIn.push_back(next);
     }
     entry.packedSize = reader.dataBytes() - before;
-    listing.entries.push_back(entry);
+    check.endEntry();
+    if (!isCheck) listing.entries.push_back(entry);
   }
-  return result == ReadResult::ok ? 0 : codeOf(result);
+  if (result != ReadResult::ok) return codeOf(result);
+  if (!reader.atEnd()) return beInvalidArchive;
+  if (listing.checked) return checkText == check.text() ? 0 : beArchiveDamaged;
+  // An archive from before checks; more files than its header counts is a
+  // check entry whose name was damaged.
+  return fileEntries <= listing.fileCount ? 0 : beInvalidArchive;
 }
 
 }  // namespace backup

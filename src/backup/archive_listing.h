@@ -22,10 +22,14 @@ struct ArchiveListing {
   std::string title;
   uint32_t totalSize = 0;
   int32_t fileCount = 0;
-  std::vector<ListedEntry> entries;
+  std::vector<ListedEntry> entries;  // the check entry not among them
+  // The archive ends with a check entry (archives written before checks
+  // existed have none); listArchive fails when it does not match.
+  bool checked = false;
 };
 
-// Returns 0 or the component's error code. needVolume is asked before each
+// Reads every byte, as a restore does, so that a listing that ends with
+// 0 vouches for the whole archive. Returns 0 or the component's error code. needVolume is asked before each
 // further volume is opened (false stops the listing with code 3).
 int listArchive(const std::string& archiveName, const std::function<bool(int volume)>& needVolume,
                 ArchiveListing& listing);

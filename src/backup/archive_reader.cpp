@@ -4,6 +4,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "backup/archive_check.h"
 #include "backup/archive_format.h"
 
 namespace backup {
@@ -30,11 +31,22 @@ void ArchiveReader::close() {
 
 bool ArchiveReader::readBytes(void* data, size_t size) {
   if (size == 0) return true;
+  size_t got = 0;
   if (stream_) {
     stream_->read(static_cast<char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<size_t>(stream_->gcount()) == size;
+    got = static_cast<size_t>(stream_->gcount());
+  } else if (file_) {
+    got = std::fread(data, 1, size, file_);
   }
-  return file_ && std::fread(data, 1, size, file_) == size;
+  if (check_) check_->archiveBytes(data, got);
+  return got == size;
+}
+
+bool ArchiveReader::atEnd() {
+  if (stream_) return true;
+  if (!file_) return false;
+  long at = std::ftell(file_);
+  return at >= 0 && at == fileSize_;
 }
 
 bool ArchiveReader::skipBytes(int64_t size) {
@@ -82,20 +94,22 @@ ReadResult ArchiveReader::readSection(
     if (length > blockSize || length < -blockSize) return ReadResult::invalid;
     int size = length > 0 ? length : -length;
     dataBytes_ += 4 + size;
-    if (!handler) {
+    if (!handler && !check_) {
       if (!skipBytes(size)) return ReadResult::truncated;
       continue;
     }
     if (!payload) payload.reset(new unsigned char[blockSize]);
     if (!readBytes(payload.get(), static_cast<size_t>(size))) return ReadResult::truncated;
-    if (length < 0) {
-      if (!handler(payload.get(), size)) return ReadResult::stopped;
-      continue;
+    const unsigned char* bytes = payload.get();
+    int bytesSize = size;
+    if (length > 0) {
+      if (!inflated) inflated.reset(new unsigned char[blockSize]);
+      bytesSize = inflater_.inflateBlock(payload.get(), size, inflated.get());
+      if (bytesSize < 0) return ReadResult::damaged;
+      bytes = inflated.get();
     }
-    if (!inflated) inflated.reset(new unsigned char[blockSize]);
-    int inflatedSize = inflater_.inflateBlock(payload.get(), size, inflated.get());
-    if (inflatedSize < 0) return ReadResult::damaged;
-    if (!handler(inflated.get(), inflatedSize)) return ReadResult::stopped;
+    if (check_) check_->entryBytes(bytes, static_cast<size_t>(bytesSize));
+    if (handler && !handler(bytes, bytesSize)) return ReadResult::stopped;
   }
 }
 

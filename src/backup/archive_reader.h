@@ -14,6 +14,8 @@
 
 namespace backup {
 
+class ArchiveCheck;
+
 enum class ReadResult {
   ok,
   truncated,  // the archive ends too early or cannot be read
@@ -41,8 +43,16 @@ class ArchiveReader {
   ReadResult readText(std::string& text, int32_t limit);
   // A data section: the marker, the blocks, the 0 that ends it. Each
   // block's bytes go to the handler, which returns false to stop; without
-  // a handler the blocks are passed over.
+  // a handler the blocks are passed over (read and inflated all the same
+  // while a check is attached).
   ReadResult readSection(const std::function<bool(const unsigned char*, int)>& handler);
+
+  // Every byte read from now on goes to the check's archive sum, and the
+  // bytes of each section's blocks to its entry sum.
+  void setCheck(ArchiveCheck* check) { check_ = check; }
+  // True when the volume file has no byte left. A stream may go on with
+  // the caller's own data, so it always counts as ended.
+  bool atEnd();
 
   // Bytes of the data sections read so far: markers, block lengths and
   // payloads.
@@ -57,6 +67,7 @@ class ArchiveReader {
   int64_t fileSize_ = 0;
   int64_t dataBytes_ = 0;
   BlockInflater inflater_;
+  ArchiveCheck* check_ = nullptr;
 };
 
 }  // namespace backup

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "backup/archive_check.h"
 #include "backup/archive_format.h"
+#include "backup/temporary_files.h"
 
 namespace backup {
 
@@ -13,19 +15,18 @@ bool ArchiveWriter::beginVolume(const std::string& path) {
   position_ = 0;
   if (stream_) return true;
   if (file_) return false;
-  std::string pattern = path + ".partXXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int descriptor = ::mkstemp(name.data());  // mode 0600
+  std::string name;
+  int descriptor = createTemporary(path + ".part-", name);  // mode 0600
   if (descriptor < 0) return false;
   file_ = ::fdopen(descriptor, "wb");
   if (!file_) {
     ::close(descriptor);
-    ::unlink(name.data());
+    ::unlink(name.c_str());
+    forgetTemporary(name);
     return false;
   }
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-  volumes_.push_back({path, name.data()});
+  volumes_.push_back({path, name});
   return true;
 }
 
@@ -47,6 +48,7 @@ bool ArchiveWriter::commit() {
       abandon();
       return false;
     }
+    forgetTemporary(volumes_[i].temporary);
     volumes_.pop_back();
   }
   return true;
@@ -61,7 +63,10 @@ std::vector<std::string> ArchiveWriter::volumePaths() const {
 void ArchiveWriter::abandon() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
-  for (const Volume& volume : volumes_) ::unlink(volume.temporary.c_str());
+  for (const Volume& volume : volumes_) {
+    ::unlink(volume.temporary.c_str());
+    forgetTemporary(volume.temporary);
+  }
   volumes_.clear();
 }
 
@@ -74,7 +79,10 @@ bool ArchiveWriter::write(const void* data, size_t size) {
   } else {
     written = file_ && std::fwrite(data, 1, size, file_) == size;
   }
-  if (written) position_ += static_cast<int64_t>(size);
+  if (written) {
+    position_ += static_cast<int64_t>(size);
+    if (check_) check_->archiveBytes(data, size);
+  }
   return written;
 }
 

@@ -15,6 +15,8 @@
 
 namespace backup {
 
+class ArchiveCheck;
+
 class ArchiveWriter {
  public:
   ArchiveWriter() = default;
@@ -45,6 +47,9 @@ class ArchiveWriter {
   // the names they have until commit().
   std::vector<std::string> volumePaths() const;
 
+  // Every byte written from now on goes to the check's archive sum.
+  void setCheck(ArchiveCheck* check) { check_ = check; }
+
   // Bytes written into the current volume (or the stream).
   int64_t position() const { return position_; }
 
@@ -58,6 +63,7 @@ class ArchiveWriter {
   std::FILE* file_ = nullptr;
   std::vector<Volume> volumes_;  // the last is the open one while file_ is set
   int64_t position_ = 0;
+  ArchiveCheck* check_ = nullptr;
 };
 
 }  // namespace backup

@@ -11,6 +11,7 @@
 #include "backup/backup_form_running.h"
 #include "backup/backup_settings.h"
 #include "backup/database_copy.h"
+#include "backup/temporary_files.h"
 #include "backup/volume_limit.h"
 #include "platform/file_dialogs.h"
 #include "platform/replace_file.h"
@@ -27,13 +28,17 @@ std::string encoded(const QString& path) { return QFile::encodeName(path).toStdS
 // A new empty file beside `near`, hidden, for a copy of the database.
 std::string temporaryBeside(const std::string& near) {
   const size_t slash = near.rfind('/');
-  std::string pattern = near.substr(0, slash + 1) + "." + near.substr(slash + 1) + ".copy-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int descriptor = ::mkstemp(name.data());
+  std::string name;
+  const int descriptor =
+      backup::createTemporary(near.substr(0, slash + 1) + "." + near.substr(slash + 1) + ".copy-", name);
   if (descriptor < 0) return std::string();
   ::close(descriptor);
-  return name.data();
+  return name;
+}
+
+void removeCopy(const std::string& copy) {
+  ::unlink(copy.c_str());
+  backup::forgetTemporary(copy);
 }
 
 }  // namespace
@@ -67,14 +72,14 @@ bool TBackupForm::backUpDatabase(const std::string& archive) {
   const std::string original = fileList.front();
   const std::string copy = temporaryBeside(original);
   if (copy.empty() || !backup::copyDatabase(database_.connection(), copy)) {
-    if (!copy.empty()) ::unlink(copy.c_str());
+    if (!copy.empty()) removeCopy(copy);
     showMessage(QStringLiteral("无法复制资料库."), this);
     return false;
   }
   backupFile.clearStoredNames();
   backupFile.setStoredName(copy, original);  // archived under the database's own name
   const bool done = backupFile.Backup({copy}, archive);
-  ::unlink(copy.c_str());
+  removeCopy(copy);
   return done;
 }
 
@@ -94,6 +99,7 @@ void TBackupForm::restoreButtonClick() {
   bool restored;
   {
     Running running(*this, Operation::Restore);
+    backup::removeStaleTemporaries(rootPath_);
     backupFile.setMaxSize(0);
     restored = restoreDatabase(encoded(chosen));
     restoreEnded_ = true;

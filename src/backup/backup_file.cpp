@@ -17,6 +17,7 @@ std::string TBackupFile::errorText(int error) {
     case beInvalidArchive: return "Invalid archive type";
     case beCompression: return "Compression error";
     case beFileIdList: return "Cannot create temporary file to save the file IDs";
+    case beArchiveDamaged: return "Archive damaged: its check does not match";
     default: return std::string();
   }
 }

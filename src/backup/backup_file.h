@@ -37,6 +37,9 @@ enum TBackupError {
   beInvalidArchive = 5,
   beCompression = 6,
   beFileIdList = 7,
+  // The archive's check entry does not match what was read: a byte of the
+  // archive changed since it was written.
+  beArchiveDamaged = 8,
 };
 
 class TBackupFile {
@@ -90,6 +93,12 @@ class TBackupFile {
   // them the question is answered Cancel and the error goes to stderr.
   std::function<bool(const std::string& question)> defaultQuestion;
   std::function<void(const std::string& message)> defaultErrorReport;
+
+  // Asked for each restored file once all of the archive was read and
+  // found whole, before any file replaces its target: `written` holds the
+  // new content (closed, on the disk). False refuses the restore (error 1)
+  // and no target is replaced. brisko-archive checks databases with it.
+  std::function<bool(const std::string& target, const std::string& written)> acceptRestoredFile;
 
   // Called between blocks so that the owner's window stays responsive and a
   // Stop can arrive (for example QCoreApplication::processEvents).

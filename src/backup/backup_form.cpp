@@ -22,6 +22,7 @@
 #include "backup/archive_format.h"
 #include "backup/backup_form_running.h"
 #include "backup/backup_settings.h"
+#include "backup/temporary_files.h"
 #include "backup/volume_limit.h"
 #include "platform/modal.h"
 #include "platform/shell_open.h"
@@ -60,6 +61,12 @@ TBackupForm::TBackupForm(vortlDatabase& database, QWidget* owner)
   const std::filesystem::path file = std::filesystem::absolute(database_.fileName()).lexically_normal();
   rootPath_ = file.parent_path().string();
   fileList = {file.string()};
+  // The window is made at every start (for the daily backup): the time to
+  // clear what a killed backup or restore left in the database's folder
+  // and the backup folder.
+  backup::removeStaleTemporaries(rootPath_);
+  const QString folder = path->text().trimmed();
+  if (!folder.isEmpty()) backup::removeStaleTemporaries(QFile::encodeName(folder).toStdString());
   centreOnDesktop(*this);
 }
 

@@ -1,10 +1,12 @@
 // One run of TBackupFile::Backup or BackupToStream.
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
+#include "backup/archive_check.h"
 #include "backup/archive_format.h"
 #include "backup/archive_verifier.h"
 #include "backup/archive_writer.h"
@@ -35,6 +37,11 @@ class BackupRun {
   }
   bool writeFileIdList(const std::vector<Item>& files);
   bool packFile(const Item& item, BlockPipeline& pipeline);
+  // The entry's data section(s) from `file`, its name and time written.
+  // `stored`: every block stored as it is, never deflated.
+  bool packData(const std::string& storedName, std::FILE* file, BlockPipeline& pipeline,
+                bool stored = false);
+  bool packCheck(BlockPipeline& pipeline);
   bool nextVolume();
 
   TBackupFile& owner_;
@@ -42,6 +49,7 @@ class BackupRun {
   std::string archiveName_;
   std::string fileIdPath_;
   int volume_ = 1;
+  ArchiveCheck check_;
 };
 
 bool BackupRun::writeFileIdList(const std::vector<Item>& files) {
@@ -94,10 +102,16 @@ bool BackupRun::run(const std::vector<std::string>& fileList) {
       total += status.st_size;
     }
   }
+  // The check entry's file counts into the total like the file-ID list,
+  // so that readers which compare the bytes read with it find them equal.
+  std::vector<std::string> storedNames;
+  for (const Item& item : items) storedNames.push_back(item.storedName);
+  total += ArchiveCheck::textLength(storedNames);
   owner_.fullTotalSize_ = total;
   owner_.totalSize_ = static_cast<uint32_t>(total);
 
   bool complete = false;
+  writer_.setCheck(&check_);
   if (going() && check(writer_.beginVolume(archiveName_), beCannotWriteArchive) &&
       check(writer_.writeText(owner_.backupTitle_) &&
                 writer_.writeInt32(static_cast<int32_t>(owner_.totalSize_)) &&
@@ -114,6 +128,7 @@ bool BackupRun::run(const std::vector<std::string>& fileList) {
       if (!packFile(item, pipeline)) break;
       packed.push_back(item);
     }
+    if (going()) packCheck(pipeline);
     complete = going() && check(writer_.writeInt32(0) && writer_.finishVolume(), beCannotWriteArchive);
     if (complete && owner_.verify_ && !toStream) {
       auto pause = [this] {
@@ -142,6 +157,41 @@ bool BackupRun::packFile(const Item& item, BlockPipeline& pipeline) {
   int32_t time = ::fstat(::fileno(file), &status) == 0 ? toDosTime(status.st_mtime) : 0;
   bool packed = check(writer_.writeText(item.storedName) && writer_.writeInt32(time),
                       beCannotWriteArchive);
+  check_.beginEntry(item.storedName);
+  packed = packed && packData(item.storedName, file, pipeline);
+  check_.endEntry();
+  std::fclose(file);
+  if (!packed) return false;
+  // Linux keeps no archive attribute, so SetArchiveFlag has nothing to clear.
+  // The file-ID list is not one of the files, as in the header's count.
+  if (item.storedName != fileListName) ++owner_.filesProcessed_;
+  return true;
+}
+
+// The check entry goes last, before the end mark, through the same
+// sections as a file, so that it spans volumes like one.
+bool BackupRun::packCheck(BlockPipeline& pipeline) {
+  if (!check(writer_.writeText(checkEntryName) && writer_.writeInt32(toDosTime(std::time(nullptr))),
+             beCannotWriteArchive))
+    return false;
+  check_.seal();
+  std::string text = check_.text();
+  std::FILE* file = ::fmemopen(text.data(), text.size(), "rb");
+  if (!file) {
+    owner_.fail(beCannotWriteArchive);
+    return false;
+  }
+  // Stored, not deflated: the check's own bytes are covered by no sum, and
+  // a deflated block can differ in its unused last bits and still inflate
+  // to the same text.
+  bool packed = packData(checkEntryName, file, pipeline, true);
+  std::fclose(file);
+  return packed;
+}
+
+bool BackupRun::packData(const std::string& storedName, std::FILE* file, BlockPipeline& pipeline,
+                         bool stored) {
+  bool packed = true;
   {
     DeflatingReader reader(pipeline, file);
     while (packed) {
@@ -169,16 +219,18 @@ bool BackupRun::packFile(const Item& item, BlockPipeline& pipeline) {
           packed = false;
           break;
         }
-        const unsigned char* payload = block->length > 0 ? block->output : block->input;
-        int size = block->length > 0 ? block->length : -block->length;
-        packed = check(writer_.writeInt32(block->length) && writer_.write(payload, size),
+        check_.entryBytes(block->input, static_cast<size_t>(block->inputSize));
+        const int32_t length = stored ? -block->inputSize : block->length;
+        const unsigned char* payload = length > 0 ? block->output : block->input;
+        int size = length > 0 ? length : -length;
+        packed = check(writer_.writeInt32(length) && writer_.write(payload, size),
                        beCannotWriteArchive);
         owner_.archiveBytes_ += 4 + size;
         owner_.bytesProcessed_ += block->inputSize;
         reader.pop();
         ++blocks;
         if (owner_.processMessages) owner_.processMessages();
-        owner_.progress(item.storedName, owner_.bytesProcessed_, owner_.fullTotalSize_);
+        owner_.progress(storedName, owner_.bytesProcessed_, owner_.fullTotalSize_);
         packed = packed && going();
       }
       packed = packed && check(writer_.writeInt32(0), beCannotWriteArchive);
@@ -193,12 +245,7 @@ bool BackupRun::packFile(const Item& item, BlockPipeline& pipeline) {
       packed = nextVolume();
     }
   }
-  std::fclose(file);
-  if (!packed) return false;
-  // Linux keeps no archive attribute, so SetArchiveFlag has nothing to clear.
-  // The file-ID list is not one of the files, as in the header's count.
-  if (item.storedName != fileListName) ++owner_.filesProcessed_;
-  return true;
+  return packed;
 }
 
 bool BackupRun::nextVolume() {

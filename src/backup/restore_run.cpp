@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "backup/archive_check.h"
 #include "backup/archive_format.h"
 #include "backup/archive_reader.h"
 #include "backup/backup_file.h"
@@ -33,12 +34,14 @@ class RestoreRun {
   bool unpackEntry(const std::string& storedName, std::string& nextName);
   bool openNextVolume(int volume);
   bool wholeArchive() const;
+  bool checked();
 
-  // A file restored once the archive went on in a further volume: kept
-  // under its temporary name until the end mark shows the archive whole.
+  // A restored file, kept under its temporary name until the end mark and
+  // the check entry show the archive whole.
   struct PendingFile {
     std::unique_ptr<RestoredFile> file;
     std::string target;
+    int32_t storedTime;
   };
 
   TBackupFile& owner_;
@@ -47,11 +50,16 @@ class RestoreRun {
   std::string destination_;
   int volume_ = 1;
   bool everyEntryRead_ = true;  // no entry's data passed over unread
-  int64_t listBytes_ = 0;       // bytes of the file-ID list
+  int64_t listBytes_ = 0;       // bytes of the file-ID list and of the check entry
+  int32_t fileEntries_ = 0;     // entries of files (not the list, not the check)
+  bool checkFound_ = false;
+  std::string checkText_;       // what the check entry holds
+  ArchiveCheck check_;          // what the check entry must hold
   std::vector<PendingFile> pending_;
 };
 
 void RestoreRun::run() {
+  reader_.setCheck(&check_);
   std::string title;
   int32_t total = 0;
   if (reader_.readText(title, maxTitleLength) != ReadResult::ok ||
@@ -71,9 +79,17 @@ void RestoreRun::run() {
     name = next;
   }
   if (!going()) return;
-  if (!wholeArchive()) {
+  if (!wholeArchive() || !reader_.atEnd()) {
     owner_.fail(beInvalidArchive);
     return;
+  }
+  if (!checked()) return;
+  for (PendingFile& pending : pending_) {
+    if (owner_.acceptRestoredFile &&
+        !owner_.acceptRestoredFile(pending.target, pending.file->temporaryPath())) {
+      owner_.fail(beCannotReadFile);
+      return;
+    }
   }
   for (PendingFile& pending : pending_) {
     if (!pending.file->commit(pending.target)) {
@@ -95,9 +111,32 @@ bool RestoreRun::wholeArchive() const {
   return static_cast<uint32_t>(read) == owner_.totalSize_;
 }
 
+// An archive with its check entry must match it byte for byte. Archives
+// written before the check existed have none: they restore as the format
+// allows, except that they cannot hold more files than their header
+// counts, which is how a check entry whose name was damaged shows.
+bool RestoreRun::checked() {
+  if (checkFound_) {
+    if (checkText_ == check_.text()) return true;
+    owner_.fail(beArchiveDamaged);
+    return false;
+  }
+  if (fileEntries_ <= owner_.fileCount_) return true;
+  owner_.fail(beInvalidArchive);
+  return false;
+}
+
 bool RestoreRun::wanted(const std::string& target, int32_t storedTime) const {
+  // A file restored earlier in this run stands in place of its target:
+  // the later entry is judged against it, as if it were already there.
   int32_t targetTime = 0;
-  bool exists = fileDosTime(target, targetTime);
+  bool exists = false;
+  for (const PendingFile& pending : pending_) {
+    if (pending.target != target) continue;
+    exists = true;
+    targetTime = pending.storedTime;
+  }
+  if (!exists) exists = fileDosTime(target, targetTime);
   switch (owner_.restoreMode_) {
     case rmAll: return true;
     case rmNoOverwrite: return !exists;
@@ -109,7 +148,8 @@ bool RestoreRun::wanted(const std::string& target, int32_t storedTime) const {
 }
 
 bool RestoreRun::unpackEntry(const std::string& storedName, std::string& nextName) {
-  if (spanningVolume(storedName) != 0) {  // a volume change with no file in progress
+  // A volume change with no file in progress; an entry after the check.
+  if (spanningVolume(storedName) != 0 || checkFound_) {
     owner_.fail(beInvalidArchive);
     return false;
   }
@@ -119,9 +159,18 @@ bool RestoreRun::unpackEntry(const std::string& storedName, std::string& nextNam
     failReading(result);
     return false;
   }
+  const bool isCheck = storedName == checkEntryName;
+  const bool isFile = !isCheck && storedName != fileListName;
+  if (isCheck) {
+    checkFound_ = true;
+    check_.seal();
+  } else {
+    check_.beginEntry(storedName);
+  }
+  if (isFile) ++fileEntries_;
   std::string target;
   bool restoring = false;
-  if (storedName != fileListName) {
+  if (isFile) {
     if (!restoreTarget(storedName, destination_, owner_.restoreFullPath_, target)) {
       owner_.fail(beInvalidArchive);
       return false;
@@ -136,7 +185,7 @@ bool RestoreRun::unpackEntry(const std::string& storedName, std::string& nextNam
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
     restoring = folder.empty() || std::filesystem::is_directory(folder, error);
   }
-  if (!restoring && storedName != fileListName) everyEntryRead_ = false;
+  if (!restoring && isFile) everyEntryRead_ = false;
   if (restoring && !file->open(target)) {
     owner_.fail(beCannotReadFile);
     return false;
@@ -163,10 +212,21 @@ bool RestoreRun::unpackEntry(const std::string& storedName, std::string& nextNam
     listBytes_ += size;
     return true;
   };
+  auto keepCheck = [this](const unsigned char* data, int size) {
+    listBytes_ += size;
+    // No archive's check is larger than its names and sums.
+    if (checkText_.size() + static_cast<size_t>(size) > (size_t(64) << 20)) {
+      owner_.fail(beInvalidArchive);
+      return false;
+    }
+    checkText_.append(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+    return true;
+  };
   using BlockHandler = std::function<bool(const unsigned char*, int)>;
   BlockHandler handler = restoring ? BlockHandler(writeBlock)
-                         : storedName == fileListName ? BlockHandler(countListBytes)
-                                                      : nullptr;
+                         : isCheck ? BlockHandler(keepCheck)
+                         : !isFile ? BlockHandler(countListBytes)
+                                   : nullptr;
   for (;;) {
     result = reader_.readSection(handler);
     if (result == ReadResult::ok) result = reader_.readText(nextName, maxNameLength);
@@ -185,17 +245,16 @@ bool RestoreRun::unpackEntry(const std::string& storedName, std::string& nextNam
       return false;
     }
   }
+  check_.endEntry();
   if (restoring) {
     if (owner_.OnFileRestored) owner_.OnFileRestored(owner_, target, file->stream());
-    bool written = file->complete(target, storedTime);
-    if (written && volume_ > 1) pending_.push_back({std::move(file), target});
-    else written = written && file->commit(target);
-    if (!written) {
+    if (!file->complete(target, storedTime)) {
       owner_.fail(beCannotReadFile);
       return false;
     }
+    pending_.push_back({std::move(file), target, storedTime});
   }
-  if (storedName != fileListName) ++owner_.filesProcessed_;
+  if (isFile) ++owner_.filesProcessed_;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backup/dos_time.h"
+#include "backup/temporary_files.h"
 
 namespace backup {
 
@@ -13,19 +14,18 @@ bool RestoredFile::open(const std::string& target) {
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string pattern = folder + "." + base + ".restore-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int descriptor = ::mkstemp(name.data());
+  std::string name;
+  int descriptor = createTemporary(folder + "." + base + ".restore-", name);
   if (descriptor < 0) return false;
   file_ = ::fdopen(descriptor, "w+b");
   if (!file_) {
     ::close(descriptor);
-    ::unlink(name.data());
+    ::unlink(name.c_str());
+    forgetTemporary(name);
     return false;
   }
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-  temporary_ = name.data();
+  temporary_ = name;
   return true;
 }
 
@@ -50,6 +50,7 @@ bool RestoredFile::commit(const std::string& target) {
   if (file_ || temporary_.empty()) return false;
   bool renamed = std::rename(temporary_.c_str(), target.c_str()) == 0;
   if (!renamed) ::unlink(temporary_.c_str());
+  forgetTemporary(temporary_);
   temporary_.clear();
   return renamed;
 }
@@ -57,7 +58,10 @@ bool RestoredFile::commit(const std::string& target) {
 void RestoredFile::abandon() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    forgetTemporary(temporary_);
+  }
   temporary_.clear();
 }
 

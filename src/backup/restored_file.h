@@ -20,6 +20,8 @@ class RestoredFile {
   bool open(const std::string& target);
   bool write(const unsigned char* data, int size);
   std::FILE* stream() const { return file_; }
+  // Where the content is until commit().
+  const std::string& temporaryPath() const { return temporary_; }
   // Flushes the data to the disk, closes it and sets its file time; it
   // keeps its temporary name. The restored file keeps the permissions of
   // the file it replaces; a new one is readable by its owner only.

@@ -70,11 +70,13 @@ TEST(ArchiveDamage, CutArchivesNeverReplaceTheExistingFile) {
   writeBytes(dest + "/db.vtl", "the database before");
   size_t headerEnd = 4 + 0 + 8;
   size_t dataStart = headerEnd + 4 + folder.file("src/db.vtl").size() + 4;
+  // Cut in the check entry, after the file's data: the archive's error.
+  size_t checkStart = whole.rfind(le32(11) + "FILE:SHA256");
   for (size_t cut = 0; cut < whole.size(); cut += cut < dataStart + 8 ? 1 : 997) {
     writeBytes(folder.file("cut.vbf"), whole.substr(0, cut));
     Outcome outcome = restore(folder.file("cut.vbf"), dest);
     ASSERT_FALSE(outcome.result) << cut;
-    EXPECT_EQ(outcome.error, cut < dataStart ? 3 : 1) << cut;
+    EXPECT_EQ(outcome.error, cut < dataStart || cut > checkStart + 3 ? 3 : 1) << cut;
     ASSERT_EQ(readBytes(dest + "/db.vtl"), "the database before") << cut;
     ASSERT_EQ(filesBelow(dest).size(), 1u) << cut;  // no temporary file left
   }
@@ -223,7 +225,8 @@ TEST(ArchiveDamage, MutatedArchivesEndCleanly) {
     bool result = archive.Restore(folder.file("m.vbf"), dest);
     if (!result) {
       int error = archive.LastError();
-      ASSERT_TRUE(error == 1 || error == 3 || error == 5 || error == 6) << round << " " << error;
+      ASSERT_TRUE(error == 1 || error == 3 || error == 5 || error == 6 || error == 8)
+          << round << " " << error;
     }
     std::string title;
     std::vector<std::string> ids;

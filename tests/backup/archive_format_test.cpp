@@ -2,6 +2,8 @@
 // our own reader.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+
 #include <cmath>
 #include <ctime>
 #include <fcntl.h>
@@ -13,6 +15,12 @@
 #include "support/temp_folder.h"
 
 namespace {
+
+std::string sha256(const std::string& bytes) {
+  return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256)
+      .toHex()
+      .toStdString();
+}
 
 std::string fromHex(const std::string& hex) {
   std::string bytes;
@@ -45,6 +53,9 @@ ParsedVolume backUpOne(const TempFolder& folder, const std::string& content,
   ParsedVolume volume;
   std::string why;
   EXPECT_TRUE(parseVolume(readBytes(folder.file("out.vbf")), true, volume, why)) << why;
+  // The check entry that ends every archive is not the file's.
+  EXPECT_EQ(volume.entries.back().name, "FILE:SHA256");
+  volume.entries.pop_back();
   return volume;
 }
 
@@ -66,12 +77,26 @@ TEST(ArchiveFormat, SmallArchiveHasExactlyTheFormatsBytes) {
   int32_t textTime = (46 << 25) | (3 << 21) | (4 << 16) | (5 << 11) | (6 << 5) | 4;
   int32_t emptyTime = (19 << 25) | (12 << 21) | (31 << 16) | (23 << 11) | (59 << 5) | 29;
   std::string marker("EC2\0", 4);
-  std::string expected = le32(12) + "Backup Vortl" + le32(28) + le32(2) +
-                         le32(int32_t(text.size())) + text + le32(textTime) + marker + le32(19) +
-                         fromHex("7801732aca2ccece5770c24271010094f20a13") + le32(0) +
-                         le32(int32_t(empty.size())) + empty + le32(emptyTime) + marker + le32(0) +
-                         le32(0);
-  EXPECT_EQ(readBytes(folder.file("out.vbf")), expected);
+  // The files, then the check entry, then the end mark; the total counts
+  // the check's text like a file's bytes.
+  const int32_t checkSize = int32_t(74 + (68 + text.size()) + (68 + empty.size()));
+  std::string files = le32(12) + "Backup Vortl" + le32(28 + checkSize) + le32(2) +
+                      le32(int32_t(text.size())) + text + le32(textTime) + marker + le32(19) +
+                      fromHex("7801732aca2ccece5770c24271010094f20a13") + le32(0) +
+                      le32(int32_t(empty.size())) + empty + le32(emptyTime) + marker + le32(0);
+  const std::string bytes = readBytes(folder.file("out.vbf"));
+  ASSERT_EQ(bytes.substr(0, files.size()), files);
+  ASSERT_EQ(bytes.substr(files.size(), 15), le32(11) + "FILE:SHA256");
+  ParsedVolume volume;
+  std::string why;
+  ASSERT_TRUE(parseVolume(bytes, true, volume, why)) << why;
+  std::string check;
+  for (const ParsedBlock& block : volume.entries.back().blocks) check += blockBytes(block);
+  EXPECT_EQ(check, "archive " + sha256(bytes.substr(0, files.size() + 19)) + "\r\n" +
+                       sha256("Brisko Brisko Brisko Brisko\n") + "  " + text + "\r\n" + sha256("") + "  " +
+                       empty + "\r\n");
+  EXPECT_EQ(int32_t(check.size()), checkSize);
+  EXPECT_EQ(bytes.substr(bytes.size() - 8), le32(0) + le32(0));  // end of section, end mark
 }
 
 TEST(ArchiveFormat, BlocksAreSixteenKilobytesStoredWhenTheyDoNotShrink) {
@@ -135,7 +160,8 @@ TEST(ArchiveFormat, HeaderTotalsAndCompressionRate) {
   ParsedVolume volume;
   std::string why;
   ASSERT_TRUE(parseVolume(readBytes(folder.file("o.vbf")), true, volume, why)) << why;
-  EXPECT_EQ(volume.totalSize, 130000);
+  const int32_t checkSize = int32_t(74 + 68 + folder.file("a.txt").size() + 68 + folder.file("b.bin").size());
+  EXPECT_EQ(volume.totalSize, 130000 + checkSize);
   EXPECT_EQ(volume.fileCount, 2);
   int64_t data = 0;
   for (const ParsedEntry& entry : volume.entries) {
@@ -143,21 +169,22 @@ TEST(ArchiveFormat, HeaderTotalsAndCompressionRate) {
     for (const ParsedBlock& block : entry.blocks) data += 4 + block.payload.size();
   }
   EXPECT_EQ(archive.ArchiveBytesWritten(), data);
-  EXPECT_EQ(archive.CompressionRate(), 100 - static_cast<int>(std::lround(100.0 * data / 130000)));
+  EXPECT_EQ(archive.CompressionRate(),
+            100 - static_cast<int>(std::lround(100.0 * data / (130000 + checkSize))));
 
   // The archive is never packed into itself, even where a pattern takes it.
   ASSERT_TRUE(archive.Backup({folder.file("*.vbf")}, folder.file("o.vbf")));
   EXPECT_EQ(archive.FileCount(), 0);
 
-  // Nothing but empty files: a total of 0 divides nothing.
+  // Nothing but empty files: only the check's bytes count.
   writeBytes(folder.file("e1"), "");
   std::vector<int> percents;
   archive.OnProgress = [&](TBackupFile&, const std::string&, int percent, bool&) {
     percents.push_back(percent);
   };
   ASSERT_TRUE(archive.Backup({folder.file("e1")}, folder.file("e.vbf")));
-  EXPECT_EQ(archive.CompressionRate(), 0);
-  EXPECT_EQ(percents, (std::vector<int>{0, 100}));
+  EXPECT_EQ(archive.TotalSize(), uint32_t(74 + 68 + folder.file("e1").size()));
+  EXPECT_EQ(percents, (std::vector<int>{0, 100, 100}));
 }
 
 TEST(ArchiveFormat, FileIdListIsTheFirstEntry) {
@@ -175,15 +202,18 @@ TEST(ArchiveFormat, FileIdListIsTheFirstEntry) {
   ParsedVolume volume;
   std::string why;
   ASSERT_TRUE(parseVolume(readBytes(folder.file("o.vbf")), true, volume, why)) << why;
-  ASSERT_EQ(volume.entries.size(), 3u);
+  ASSERT_EQ(volume.entries.size(), 4u);
   EXPECT_EQ(volume.entries[0].name, "FILE:LIST");
+  EXPECT_EQ(volume.entries[3].name, "FILE:SHA256");
   std::string stored;
   for (const ParsedBlock& block : volume.entries[0].blocks) stored += blockBytes(block);
   EXPECT_EQ(stored.substr(0, list.size()), list);
   EXPECT_NE(stored.find(folder.file("b.txt") + "\t"), std::string::npos);
   EXPECT_EQ(stored.substr(stored.size() - 4), "=6\r\n");
   EXPECT_EQ(volume.fileCount, 2);
-  EXPECT_EQ(volume.totalSize, int32_t(11 + stored.size()));
+  const size_t checkSize = 74 + (68 + 9) + (68 + folder.file("a.txt").size()) +
+                           (68 + folder.file("b.txt").size());
+  EXPECT_EQ(volume.totalSize, int32_t(11 + stored.size() + checkSize));
 
   std::vector<std::string> ids;
   std::string title;

@@ -176,3 +176,43 @@ std::string blockBytes(const ParsedBlock& block) {
   out.resize(size);
   return out;
 }
+
+bool findSpots(const std::string& bytes, ArchiveSpots& spots) {
+  auto at = [&](size_t offset, int32_t& value) {
+    if (offset + 4 > bytes.size()) return false;
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= uint32_t(uint8_t(bytes[offset + i])) << (8 * i);
+    value = int32_t(bits);
+    return true;
+  };
+  int32_t value = 0;
+  if (!at(0, value)) return false;
+  spots.title = 4;
+  size_t offset = 4 + size_t(value);
+  spots.totalSize = offset;
+  offset += 8;
+  for (;;) {
+    if (!at(offset, value)) return false;
+    if (value == 0) {
+      spots.endMark = offset;
+      return offset + 4 == bytes.size();
+    }
+    const std::string name = bytes.substr(offset + 4, size_t(value));
+    if (name == "FILE:SHA256") spots.checkEntry = offset;
+    spots.names.push_back(offset + 4);
+    offset += 4 + size_t(value);
+    spots.times.push_back(offset);
+    offset += 4;
+    spots.markers.push_back(offset);
+    offset += 4;
+    for (;;) {
+      if (!at(offset, value)) return false;
+      offset += 4;
+      if (value == 0) break;
+      if (name == "FILE:SHA256" && spots.checkText == 0) spots.checkText = offset;
+      else if (value < 0) spots.storedBlocks.push_back(offset);
+      else spots.compressedBlocks.push_back(offset);
+      offset += size_t(value < 0 ? -value : value);
+    }
+  }
+}

@@ -61,3 +61,19 @@ bool parseVolume(const std::string& bytes, bool first, ParsedVolume& volume, std
 
 // The bytes a block inflates to (stored blocks as they are).
 std::string blockBytes(const ParsedBlock& block);
+
+// Where the pieces of a one-volume archive lie, for tests that change one
+// byte of each kind.
+struct ArchiveSpots {
+  size_t title = 0;            // first byte of the title
+  size_t totalSize = 0;
+  std::vector<size_t> names;   // first byte of each entry's name
+  std::vector<size_t> times;
+  std::vector<size_t> markers;
+  std::vector<size_t> storedBlocks;      // first payload byte of each stored block
+  std::vector<size_t> compressedBlocks;  // first payload byte of each deflated block
+  size_t checkEntry = 0;       // name length of the "FILE:SHA256" entry; 0 without one
+  size_t checkText = 0;        // first payload byte of its data
+  size_t endMark = 0;
+};
+bool findSpots(const std::string& bytes, ArchiveSpots& spots);

@@ -62,7 +62,8 @@ TEST(ArchiveRestore, WildcardsAndSubfoldersRoundTrip) {
   // Subfolders first, then the folder's own files, each in name order.
   EXPECT_EQ(storedNames(folder.file("t.vbf")),
             (std::vector<std::string>{tree.root + "/sub/deeper/c.txt", tree.root + "/a.txt",
-                                      tree.root + "/sub/b.bin", tree.root + "/empty.dat"}));
+                                      tree.root + "/sub/b.bin", tree.root + "/empty.dat",
+                                      "FILE:SHA256"}));
   EXPECT_EQ(archive.FileCount(), 4);
   EXPECT_EQ(archive.FilesProcessed(), 4);
 

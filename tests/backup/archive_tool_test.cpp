@@ -8,6 +8,7 @@
 
 #include "archive_helpers.h"
 #include "support/temp_folder.h"
+#include <sqlite3.h>
 
 namespace {
 
@@ -100,4 +101,80 @@ TEST(ArchiveTool, ErrorsAndUsage) {
     EXPECT_EQ(run.status, c.status) << c.arguments.join(' ').toStdString();
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
+}
+
+// One changed byte of each kind: list and unpack both say so and the file
+// in the destination stays as it was.
+TEST(ArchiveTool, ChangedBytesAreRefused) {
+  TempFolder folder;
+  writeBytes(folder.file("src/Brisko.vtl"), randomBytes(16384, 4) + recordText(4000));
+  ASSERT_EQ(tool({"pack", q(folder.file("a.vbf")), q(folder.file("src/Brisko.vtl"))}).status, 0);
+  const std::string whole = readBytes(folder.file("a.vbf"));
+  ToolRun listed = tool({"list", q(folder.file("a.vbf"))});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("check: SHA-256 of every byte matches"), std::string::npos);
+  EXPECT_EQ(listed.out.find("FILE:SHA256"), std::string::npos);
+  ArchiveSpots spots;
+  ASSERT_TRUE(findSpots(whole, spots));
+  struct Case {
+    const char* what;
+    size_t position;
+  } cases[] = {
+      {"title", spots.title + 2},
+      {"total size", spots.totalSize},
+      {"name", spots.names.front() + 3},
+      {"file time", spots.times.front()},
+      {"stored block", spots.storedBlocks.front() + 5000},
+      {"deflated block", spots.compressedBlocks.front() + 40},
+      {"check", spots.checkText + 20},
+      {"end mark", spots.endMark + 1},
+  };
+  writeBytes(folder.file("dest/Brisko.vtl"), "before");
+  for (const Case& c : cases) {
+    std::string changed = whole;
+    changed[c.position] ^= 0x04;
+    writeBytes(folder.file("b.vbf"), changed);
+    EXPECT_EQ(tool({"list", q(folder.file("b.vbf"))}).status, 1) << c.what;
+    ToolRun unpack = tool({"unpack", "--raw", q(folder.file("b.vbf")), q(folder.file("dest"))});
+    EXPECT_EQ(unpack.status, 1) << c.what;
+    EXPECT_EQ(readBytes(folder.file("dest/Brisko.vtl")), "before") << c.what;
+    EXPECT_EQ(filesBelow(folder.file("dest")), std::vector<std::string>{"Brisko.vtl"}) << c.what;
+  }
+}
+
+// unpack replaces a database only with one the program would accept, as
+// the backup window does; --raw restores any file of that name.
+TEST(ArchiveTool, UnpackChecksADatabaseBeforeReplacingIt) {
+  TempFolder folder;
+  writeBytes(folder.file("text/Brisko.vtl"), recordText(5000));
+  writeBytes(folder.file("text/notes.txt"), "notes");
+  ASSERT_EQ(tool({"pack", q(folder.file("text.vbf")), q(folder.file("text"))}).status, 0);
+  writeBytes(folder.file("dest/Brisko.vtl"), "the database");
+  ToolRun refused = tool({"unpack", q(folder.file("text.vbf")), q(folder.file("dest"))});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("not a sound Brisko database"), std::string::npos) << refused.err;
+  EXPECT_EQ(readBytes(folder.file("dest/Brisko.vtl")), "the database");
+  EXPECT_EQ(filesBelow(folder.file("dest")), std::vector<std::string>{"Brisko.vtl"});
+
+  ToolRun raw = tool({"unpack", "--raw", q(folder.file("text.vbf")), q(folder.file("dest"))});
+  EXPECT_EQ(raw.status, 0) << raw.err;
+  EXPECT_EQ(readBytes(folder.file("dest/Brisko.vtl")), recordText(5000));
+
+  // A real database replaces the file, and the old one's journal goes.
+  std::filesystem::create_directories(folder.file("db"));
+  const std::string made = folder.file("db/Brisko.vtl");
+  sqlite3* database = nullptr;
+  ASSERT_EQ(sqlite3_open(made.c_str(), &database), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(database,
+                         "CREATE TABLE AboutConfig(x); CREATE TABLE Customer(name);"
+                         "CREATE TABLE BackupRecord(path); INSERT INTO Customer VALUES('王')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(database);
+  ASSERT_EQ(tool({"pack", q(folder.file("db.vbf")), q(made)}).status, 0);
+  writeBytes(folder.file("dest/Brisko.vtl-journal"), "the old database's journal");
+  ToolRun restored = tool({"unpack", q(folder.file("db.vbf")), q(folder.file("dest"))});
+  EXPECT_EQ(restored.status, 0) << restored.err;
+  EXPECT_EQ(readBytes(folder.file("dest/Brisko.vtl")), readBytes(made));
+  EXPECT_FALSE(std::filesystem::exists(folder.file("dest/Brisko.vtl-journal")));
 }

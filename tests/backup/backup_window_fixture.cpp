@@ -28,6 +28,7 @@ ArchivedDatabase readArchivedDatabase(const std::string& path, const std::string
   ArchivedDatabase result;
   std::string bytes;
   std::string volumePath = path;
+  bool inCheck = false;
   for (int volume = 1;; ++volume) {
     std::error_code error;
     if (!std::filesystem::exists(volumePath, error)) return result;
@@ -38,6 +39,9 @@ ArchivedDatabase readArchivedDatabase(const std::string& path, const std::string
       return result;
     }
     for (const ParsedEntry& entry : parsed.entries) {
+      // The archive's check entry, last, is not one of its files.
+      if (!entry.name.empty()) inCheck = entry.name == "FILE:SHA256";
+      if (inCheck) continue;
       if (!entry.name.empty()) {
         if (!result.name.empty()) return result;  // a second file
         result.name = entry.name;

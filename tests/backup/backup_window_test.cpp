@@ -203,6 +203,45 @@ TEST_F(BackupWindow, ABadArchiveLeavesTheDatabaseAlone) {
   EXPECT_TRUE(database.isOpen());
 }
 
+// A backup of customers with pictures (stored blocks, which zlib does not
+// check) with one byte changed in each kind of place: every restore fails
+// and the database stays byte for byte.
+TEST_F(BackupWindow, OneChangedByteAnywhereLeavesTheDatabaseAlone) {
+  addCustomers(12, 20000);
+  backUpTo(folder.file("good.vbf"));
+  const std::string good = readBytes(folder.file("good.vbf"));
+  ArchiveSpots spots;
+  ASSERT_TRUE(findSpots(good, spots));
+  ASSERT_FALSE(spots.storedBlocks.empty());
+  ASSERT_FALSE(spots.compressedBlocks.empty());
+  addCustomers(1);
+  const std::string current = databaseBytes();
+  struct Case {
+    const char* what;
+    size_t position;
+  } cases[] = {
+      {"header", spots.title + 1},
+      {"name", spots.names.front() + 1},
+      {"stored block", spots.storedBlocks.back() + 777},
+      {"compressed block", spots.compressedBlocks.front() + 30},
+      {"end mark", spots.endMark + 3},
+  };
+  for (const Case& c : cases) {
+    std::string changed = good;
+    changed[c.position] ^= 0x10;
+    writeBytes(folder.file("changed.vbf"), changed);
+    shown.clear();
+    EXPECT_TRUE(restoreFrom(folder.file("changed.vbf"))) << c.what;
+    EXPECT_EQ(shown.last(), QStringLiteral("修复失败. 请从新执行程式.")) << c.what;
+    if (database.isOpen()) database.close();
+    EXPECT_EQ(readBytes(databaseFile()), current) << c.what;
+    EXPECT_EQ(filesBelow(folder.path()),
+              (std::vector<std::string>{"Brisko.vtl", "changed.vbf", "good.vbf"}))
+        << c.what;
+    ASSERT_TRUE(reopen());
+  }
+}
+
 // Closing writes the controls into the row; the backup folder is trimmed.
 TEST_F(BackupWindow, ClosingStoresTheSettings) {
   {
