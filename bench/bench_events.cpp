@@ -3,7 +3,8 @@
 // object store and, as the baseline, as hand-written SQL (EXISTS over the
 // indexed owner column) on the same file, reading the same columns; the
 // store should cost at most half as much again. The reminder collection
-// (today's birthdays and the events due today) should take under 100 ms.
+// (today's birthdays, the events due today and the missed reminders of
+// unfinished events) should take under 100 ms.
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "platform/modal.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
+#include "store/reminder_day.h"
 #include "store/schema_upgrade.h"
 #include "store/vortl_database.h"
 #include "support/temp_folder.h"
@@ -59,7 +61,8 @@ void fillDatabase() {
       event.title = gb(titles[random() % 8]);
       event.description = gb("客户要求") + std::to_string(random() % 1000);
       // One event in a hundred has a reminder, on a day of 2024.
-      event.alertDate = random() % 100 == 0 ? dbDateTime(2024, 1 + random() % 12, 1 + random() % 28) : dbDateTime(0);
+      event.alertDate = random() % 100 == 0 ? reminderStamp(QDate(2024, 1 + random() % 12, 1 + random() % 28))
+                                            : dbDateTime(0);
       database.insert(event);
     }
     if (i % 10000 == 0) database.commit();

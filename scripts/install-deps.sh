@@ -29,6 +29,8 @@ packages=(
   python3-xlrd python3-xlwt python3-openpyxl sane-utils xvfb xdotool xauth
   # makes spreadsheet fixtures of gnumeric (tests/exchange/data/make_import_fixtures.py)
   gnumeric
+  # faked clocks and time zones for the reminder tests
+  faketime tzdata
   # the install test and the Debian package (dpkg-shlibdeps)
   desktop-file-utils dpkg-dev
   # an independent reader of saved card pictures (.jpg, .bmp)

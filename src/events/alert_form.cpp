@@ -9,6 +9,7 @@
 #include "platform/modal.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
+#include "store/reminder_day.h"
 #include "store/vortl_database.h"
 #include "ui/window_placement.h"
 
@@ -18,7 +19,28 @@ namespace {
 
 std::string twoDigits(int value) { return (value <= 9 ? "0" : "") + std::to_string(value); }
 
+// The status of a finished event: its missed reminder is no longer shown.
+constexpr int kDoneStatus = 2;
+
 }  // namespace
+
+dbQuery birthdayQuery(const QDate& today) {
+  dbQuery query;
+  // On the last day of a month, the birthdays on days that this month lacks
+  // are celebrated too: 29 February on 28 February of a common year.
+  const bool lastDay = today.day() == today.daysInMonth();
+  query = "birthMonth=", today.month(), lastDay ? "and birthDay>=" : "and birthDay=", today.day();
+  return query;
+}
+
+dbQuery dueReminderQuery(const QDate& today) {
+  const std::int64_t first = reminderStamp(today).stamp;
+  const std::int64_t next = reminderStamp(today.addDays(1)).stamp;
+  dbQuery query;
+  query = "alertDate.stamp <", next, "and alertDate.stamp !=", 0, "and alertDate.stamp !=", std::int64_t{-1},
+  "and (alertDate.stamp >=", first, "or status !=", kDoneStatus, ") order by alertDate.stamp";
+  return query;
+}
 
 TAlertForm::TAlertForm(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("TAlertForm"));
@@ -45,17 +67,12 @@ TAlertForm::TAlertForm(QWidget* owner) : QDialog(owner) {
 }
 
 int TAlertForm::collectReminders(vortlDatabase& database, const QDate& today) {
-  const int day = today.day();
-  const int month = today.month();
-  const int year = today.year();
   platform::StringTable rows(4);
 
   const std::string birthday = platform::fromUi(QStringLiteral("生日"));
   const std::string monthWord = platform::fromUi(QStringLiteral("月"));
   dbCursor<Customer> customers(dbCursorViewOnly, &database);
-  dbQuery birthdays;
-  birthdays = "birthMonth=", month, "and birthDay=", day;
-  if (customers.select(birthdays) > 0) {
+  if (customers.select(birthdayQuery(today)) > 0) {
     for (Customer* customer = customers.first(); customer; customer = customers.next()) {
       const std::string text = std::to_string(customer->birthMonth) + monthWord +
                                std::to_string(customer->birthDay) + birthday;
@@ -64,16 +81,17 @@ int TAlertForm::collectReminders(vortlDatabase& database, const QDate& today) {
   }
 
   const std::string eventWord = platform::fromUi(QStringLiteral("事项"));
+  const std::string missedWord = platform::fromUi(QStringLiteral("过期"));
+  const std::int64_t todayStamp = reminderStamp(today).stamp;
   dbCursor<Event> events(dbCursorViewOnly, &database);
-  dbQuery due;
-  due = "alertDate.year=", year, "and alertDate.month=", month, "and alertDate.day=", day;
-  if (events.select(due) > 0) {
+  if (events.select(dueReminderQuery(today)) > 0) {
     dbCursor<Customer> owner(dbCursorViewOnly, &database);
     for (Event* event = events.first(); event; event = events.next()) {
       const Customer* customer = owner.at(event->customer);
       const std::string text =
           twoDigits(event->transDate.day()) + "/" + twoDigits(event->transDate.month()) + " " + event->title;
-      rows.appendRow({eventWord, customer ? std::to_string(customer->id) : std::string(),
+      rows.appendRow({event->alertDate.stamp < todayStamp ? missedWord : eventWord,
+                      customer ? std::to_string(customer->id) : std::string(),
                       customer ? customer->name : std::string(), text});
     }
   }

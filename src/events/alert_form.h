@@ -1,10 +1,13 @@
 // "提示報表": today's reminders at start-up, the customers whose birthday
-// is today first, then the events whose reminder is due today. The window
-// is shown only when there is at least one.
+// is today first, then the events whose reminder is due: today's, and the
+// missed ones of earlier days whose event is not done ("完成"), marked
+// "过期", oldest first. The window is shown only when there is at least one.
 #pragma once
 
 #include <QDate>
 #include <QDialog>
+
+#include "objstore/query.h"
 
 class QAction;
 class QPushButton;
@@ -33,6 +36,13 @@ class TAlertForm : public QDialog {
   void printActionExecute();
   void exitActionExecute();
 };
+
+// The customers whose birthday is `today`; on the last day of a month also
+// those born on a later day of that month (29 February in a common year).
+dbQuery birthdayQuery(const QDate& today);
+// The events whose reminder is due on `today`: every reminder of that day,
+// and those of earlier days whose event is not done, oldest first.
+dbQuery dueReminderQuery(const QDate& today);
 
 // Start-up: collects today's reminders, commits, and shows them when there
 // are any.

@@ -17,13 +17,6 @@ QDate eventDay(const vortlTDateTime& date) {
   return QDate(date.year(), date.month(), date.day());
 }
 
-dbDateTime reminderStamp(const QDate& day) { return dbDateTime(day.year(), day.month(), day.day()); }
-
-QDate reminderDay(const dbDateTime& stamp) {
-  if (!stamp.isValid()) return QDate();
-  return QDate(stamp.year(), stamp.month(), stamp.day());
-}
-
 QString shortDateText(const QDate& day) { return QLocale::system().toString(day, QLocale::ShortFormat); }
 
 }  // namespace events

@@ -17,6 +17,7 @@
 #include "platform/fonts.h"
 #include "platform/radio_group.h"
 #include "platform/text.h"
+#include "store/reminder_day.h"
 #include "store/vortl_database.h"
 #include "ui/help.h"
 #include "ui/window_placement.h"
@@ -97,9 +98,9 @@ void TEventForm::loadEvent(const Event& event) {
   description->setPlainText(platform::toUi(event.description));
   description->moveCursor(QTextCursor::Start);
   // Stamp 0 means no reminder (and so does a stamp never set).
-  const bool hasReminder = event.alertDate.stamp != 0 && event.alertDate.isValid();
-  alert->setChecked(hasReminder);
-  if (hasReminder) alertDate->setDate(reminderDay(event.alertDate));
+  const bool reminded = hasReminder(event.alertDate);
+  alert->setChecked(reminded);
+  if (reminded) alertDate->setDate(reminderDay(event.alertDate));
   alertClick();
 }
 

@@ -32,7 +32,7 @@ class TEventForm : public QDialog {
   // check box is ticked and the picker shown when one is set).
   void loadEvent(const Event& event);
   // Writes the window into the record: the calendar's day (at 00:00), the
-  // status, title, text, and the reminder's day at local midnight, or
+  // status, title, text, and the reminder's day (store/reminder_day.h), or
   // stamp 0 when "需要提示:" is clear. The owner is left alone.
   void storeEvent(Event& event) const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 #include "store/records.h"
+#include "store/reminder_day.h"
 
 namespace {
 
@@ -16,6 +17,22 @@ bool updateEvery(dbDatabase& db, Change change) {
     change(*rows.get());
     if (!rows.update()) return false;
   } while (rows.next());
+  return true;
+}
+
+// Until version 6 a reminder was stored as the moment its day began in the
+// local time zone, so a change of zone moved it; each becomes the day it
+// meant where this file is used, stored as a day (store/reminder_day.h).
+bool storeRemindersAsDays(dbDatabase& db) {
+  dbCursor<Event> events(&db, dbCursorForUpdate);
+  dbQuery withReminder;
+  withReminder = "alertDate.stamp !=", 0, "and alertDate.stamp !=", -1;
+  if (events.select(withReminder) == 0) return !events.selectFailed();
+  do {
+    Event& event = *events.get();
+    event.alertDate = reminderStamp(localDayOfMoment(event.alertDate));
+    if (!events.update()) return false;
+  } while (events.next());
   return true;
 }
 
@@ -91,6 +108,10 @@ bool upgradeSchema(dbDatabase& db) {
       return false;
     }
     if (!updateEvery<Event>(db, [](Event& e) { e.alertDate.stamp = 0; })) return false;
+  }
+  if (about->version < 6) {
+    if (!raiseVersion(about, 6)) return false;
+    if (!storeRemindersAsDays(db)) return false;
   }
   return true;
 }

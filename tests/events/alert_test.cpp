@@ -1,5 +1,6 @@
 // Start-up reminders: today's birthdays and the events due today, shown
-// by the main window's start-up for the day it is given.
+// by the main window's start-up for the day it is given (missed reminders
+// and the time zone: reminder_days_test.cpp).
 #include <QLabel>
 
 #include "app/customer_list_form.h"
@@ -28,9 +29,9 @@ TEST_F(Reminders, StartUpShowsTodaysBirthdaysThenDueEvents) {
   addCustomer(23, "明天生日", "", 0, 5, 13);
   const auto north = addCustomer(24, "北方五金", "", 0, 0, 0);
   addEvent(north, QDate(2024, 1, 3), 0, "abc", "", today);               // due today
-  addEvent(north, QDate(2024, 4, 20), 0, "昨天的", "", today.addDays(-1));  // due yesterday
+  addEvent(north, QDate(2024, 4, 20), 2, "昨天的", "", today.addDays(-1));  // due yesterday, done
   addEvent(north, QDate(2024, 5, 12), 0, "没有提示");                     // no reminder
-  addEvent(north, QDate(2024, 5, 1), 0, "去年的", "", QDate(2023, 5, 12)); // today's day, another year
+  addEvent(north, QDate(2024, 5, 1), 0, "明年的", "", QDate(2025, 5, 12)); // today's day, another year
   addEvent(east, QDate(2024, 12, 25), 1, "圣诞订单", "", today);         // the birthday customer too
   addCustomer(25, "后加的生日", "", 0, 5, 12);                           // inserted after the events
   db().close();
@@ -62,7 +63,7 @@ TEST_F(Reminders, StartUpShowsTodaysBirthdaysThenDueEvents) {
 
 TEST_F(Reminders, NoneTodayShowsNoWindow) {
   const auto customer = addCustomer(1, "客户", "", 0, 5, 12);
-  addEvent(customer, QDate(2024, 5, 12), 0, "t", "", QDate(2024, 5, 11));
+  addEvent(customer, QDate(2024, 5, 12), 2, "t", "", QDate(2024, 5, 11));  // done: not missed later
   WindowScript script;
   showTodaysReminders(db(), QDate(2024, 6, 12), nullptr);
   EXPECT_TRUE(script.shown.empty());

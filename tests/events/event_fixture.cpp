@@ -13,6 +13,7 @@
 #include "events/event_search_form.h"
 #include "exchange/print_preview_form.h"
 #include "platform/text.h"
+#include "store/reminder_day.h"
 #include "store/schema_upgrade.h"
 #include "ui/help.h"
 #include "ui/yes_no_form.h"
@@ -97,7 +98,7 @@ dbReference<Event> EventDatabase::addEvent(dbReference<Customer> customer, const
   event.status = static_cast<int1>(status);
   event.title = gb(title);
   event.description = gb(description);
-  event.alertDate = alert.isValid() ? dbDateTime(alert.year(), alert.month(), alert.day()) : dbDateTime(0);
+  event.alertDate = reminderStamp(alert);
   const dbReference<Event> ref = db().insert(event);
   EXPECT_TRUE(db().commit());
   return ref;

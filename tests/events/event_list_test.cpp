@@ -30,9 +30,10 @@ std::string dayStamp(const char* isoDay) {
   return "(julianday('" + std::string(isoDay) + "') - julianday('1899-12-30'))";
 }
 
-// The SQL value of local midnight of a day in seconds since 1970.
-std::string localMidnight(const char* isoDay) {
-  return "CAST(strftime('%s', '" + std::string(isoDay) + "', 'utc') AS INTEGER)";
+// The SQL value of a reminder's day: 00:00 UTC of the day in seconds since
+// 1970, whatever the local time zone.
+std::string reminderDay(const char* isoDay) {
+  return "CAST(strftime('%s', '" + std::string(isoDay) + "') AS INTEGER)";
 }
 
 std::vector<std::string> gridColumn(const platform::StringGrid& grid, int column) {
@@ -106,9 +107,9 @@ TEST_F(EventList, InsertedEventsReadBackWithAndWithoutReminder) {
 
   const std::string owner = " AND customer=" + oidText(customer);
   EXPECT_EQ(sql("SELECT count(*) FROM Event WHERE 1" + owner), 2);
-  // The day at 00:00, the reminder at local midnight of its day.
+  // The day at 00:00, the reminder as its day.
   EXPECT_EQ(sql("SELECT count(*) FROM Event WHERE status=1 AND transDate_stamp=" + dayStamp("2024-05-05") +
-                " AND alertDate_stamp=" + localMidnight("2024-06-01") + owner),
+                " AND alertDate_stamp=" + reminderDay("2024-06-01") + owner),
             1);
   EXPECT_EQ(sql("SELECT count(*) FROM Event WHERE status=3 AND transDate_stamp=" + dayStamp("2024-05-06") +
                 " AND alertDate_stamp=0" + owner),

@@ -153,7 +153,7 @@ TEST_F(EventReport, EditingFromTheReportKeepsTheReminderAndTheFilters) {
   EXPECT_TRUE(script.messages.empty());
   ASSERT_EQ(form.grid->rowCount(), 2);
   EXPECT_EQ(titleOf(form, oid), gb("正式报价"));
-  EXPECT_EQ(sql("SELECT alertDate_stamp = CAST(strftime('%s', '2024-08-01', 'utc') AS INTEGER) FROM Event WHERE oid=" +
+  EXPECT_EQ(sql("SELECT alertDate_stamp = CAST(strftime('%s', '2024-08-01') AS INTEGER) FROM Event WHERE oid=" +
                 oid),
             1);
   // Cancelled: nothing changes; the title row does not open the editor.

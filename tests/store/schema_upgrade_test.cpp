@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QDate>
+#include <QDateTime>
+
 #include "fixture.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -74,7 +78,7 @@ TEST(SchemaUpgrade, VersionOneFileGainsColumnsAndATypeAndKeepsWhatItHad) {
     ASSERT_TRUE(upgradeSchema(db));
     ASSERT_TRUE(db.commit());
 
-    EXPECT_EQ(storedSchemaVersion(db), 5);
+    EXPECT_EQ(storedSchemaVersion(db), kSchemaVersion);
     dbCursor<Category> categories(&db);
     ASSERT_EQ(categories.select(), 1) << "a category exists, none is added";
     EXPECT_EQ(categories->name, gb("老客户"));
@@ -140,7 +144,7 @@ TEST(SchemaUpgrade, ChequeNumeralsOfTwentySixBytesGainTheClosingCharacter) {
   EXPECT_EQ(setups->string, twelve);
   EXPECT_EQ(setups.next()->string, fourteen);
   EXPECT_EQ(setups.next()->string, fourteen);
-  EXPECT_EQ(storedSchemaVersion(f.db), 5);
+  EXPECT_EQ(storedSchemaVersion(f.db), kSchemaVersion);
 }
 
 TEST(SchemaUpgrade, VersionFourForgetsBirthdaysAndRemindersOnly) {
@@ -173,6 +177,62 @@ TEST(SchemaUpgrade, VersionFourForgetsBirthdaysAndRemindersOnly) {
   EXPECT_EQ(config.select(), 1);
   dbCursor<CustomerType> types(&f.db);
   EXPECT_EQ(types.select(), 0);
+}
+
+// A version-5 file stored each reminder as a moment of local time, at the
+// start of its day or (from older editors) later that day. Each becomes the
+// day it meant in the zone the file is used in, stored as 00:00 UTC of that
+// day, so that it reads back as the same day in every zone.
+TEST(SchemaUpgrade, VersionFiveRemindersBecomeTheDaysTheyMeant) {
+  StoreFixture f;
+  struct Case {
+    const char* title;
+    dbDateTime stored;  // as written in Shanghai
+    QDate day;          // invalid: no reminder, the stamp is kept
+  };
+  std::vector<Case> cases;
+  {
+    TimeZoneScope shanghai("Asia/Shanghai");
+    cases = {
+        {"midnight", dbDateTime(2024, 6, 1), QDate(2024, 6, 1)},  // 31 May 16:00 UTC
+        {"late in the day", dbDateTime(2024, 6, 2, 23, 59, 59), QDate(2024, 6, 2)},
+        {"before eight", dbDateTime(2024, 12, 31, 7, 59, 0), QDate(2024, 12, 31)},  // 30 December in UTC
+        {"leap day", dbDateTime(2024, 2, 29), QDate(2024, 2, 29)},
+        {"before 1970", dbDateTime(1969, 7, 20), QDate(1969, 7, 20)},
+        {"after 2038", dbDateTime(2040, 7, 1), QDate(2040, 7, 1)},
+        {"none", dbDateTime(0), QDate()},
+        {"never set", dbDateTime(), QDate()},
+    };
+    AboutConfig about;
+    about.version = 5;
+    f.db.insert(about);
+    for (const Case& c : cases) {
+      Event event;
+      event.title = c.title;
+      event.alertDate = c.stored;
+      f.db.insert(event);
+    }
+    ASSERT_TRUE(upgradeSchema(f.db));
+    ASSERT_TRUE(f.db.commit());
+  }
+  EXPECT_EQ(storedSchemaVersion(f.db), kSchemaVersion);
+  for (const char* zone : {"UTC", "Asia/Shanghai", "America/Los_Angeles"}) {
+    TimeZoneScope scope(zone);
+    ASSERT_TRUE(upgradeSchema(f.db)) << "a second run changes nothing";
+    dbCursor<Event> events(&f.db);
+    ASSERT_EQ(events.select(), static_cast<int>(cases.size()));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(zone) + ", " + c.title);
+      EXPECT_EQ(events->title, c.title);
+      if (c.day.isValid()) {
+        EXPECT_EQ(events->alertDate.stamp % 86400, 0) << "00:00 UTC";
+        EXPECT_EQ(QDateTime::fromSecsSinceEpoch(events->alertDate.stamp, Qt::UTC).date(), c.day);
+      } else {
+        EXPECT_EQ(events->alertDate.stamp, c.stored.stamp);
+      }
+      events.next();
+    }
+  }
 }
 
 TEST(SchemaUpgrade, MakesNoCommitOfItsOwn) {

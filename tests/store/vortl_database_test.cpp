@@ -91,7 +91,7 @@ TEST(VortlDatabase, StartUpOpensCreatesAndUpgrades) {
   ASSERT_TRUE(db.commit());
   vortlCursor<CustomerType> types;  // the cursors find the open database themselves
   EXPECT_EQ(types.select(), 1);
-  EXPECT_EQ(storedSchemaVersion(db), 5);
+  EXPECT_EQ(storedSchemaVersion(db), kSchemaVersion);
   db.close();
   EXPECT_TRUE(std::filesystem::exists(folder.file("Brisko.vtl")));
 }
