@@ -14,6 +14,8 @@
 #include "cheques/cheque_report_form.h"
 #include "customers/customer_commands.h"
 #include "customers/customer_rows.h"
+#include "customers/deleted_customer_form.h"
+#include "customers/duplicate_form.h"
 #include "envelopes/card_command.h"
 #include "envelopes/envelope_commands.h"
 #include "events/event_list_form.h"
@@ -40,6 +42,14 @@ void TCustomerListForm::insertActionExecute() {
 
 void TCustomerListForm::deleteActionExecute() {
   if (deleteCustomers(briskoDatabase(), selectedCustomers(*grid), this).refill) fillList();
+}
+
+void TCustomerListForm::duplicatesButtonClick() {
+  if (showDuplicateCustomers(briskoDatabase(), this)) fillList();
+}
+
+void TCustomerListForm::deletedButtonClick() {
+  if (showDeletedCustomers(briskoDatabase(), this)) fillList();
 }
 
 void TCustomerListForm::updateActionExecute() {

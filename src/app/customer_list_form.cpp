@@ -151,6 +151,8 @@ void TCustomerListForm::buildCommandPanel(QWidget* panel) {
   eventReportButton = plainButton(panel, "eventReportButton", "事报");
   chequeReportButton = plainButton(panel, "chequeReportButton", "支报");
   printButton = plainButton(panel, "printButton", "列印");
+  duplicatesButton = plainButton(panel, "duplicatesButton", "重复客户");
+  deletedButton = plainButton(panel, "deletedButton", "已删除客户");
 
   for (QToolButton* button :
        {(commandButton(panel, insertAction)), commandButton(panel, deleteAction),
@@ -165,7 +167,7 @@ void TCustomerListForm::buildCommandPanel(QWidget* panel) {
         commandButton(panel, receiptAction), commandButton(panel, emailAction),
         commandButton(panel, passwordAction), eventsButton,
         eventReportButton, chequeReportButton,
-        printButton})
+        printButton, duplicatesButton, deletedButton})
     second->addWidget(button);
   second->addStretch(1);
   rows->addLayout(first);
@@ -277,6 +279,8 @@ void TCustomerListForm::buildPopupMenu() {
       {"电邮", &TCustomerListForm::emailActionExecute},
       {"更改密碼", &TCustomerListForm::passwordActionExecute},
       {"事项", &TCustomerListForm::eventsButtonClick},
+      {"重复客户", &TCustomerListForm::duplicatesButtonClick},
+      {"已删除客户", &TCustomerListForm::deletedButtonClick},
   };
   for (const Entry& entry : entries) {
     QAction* item = popupMenu->addAction(QString::fromUtf8(entry.caption));
@@ -312,6 +316,8 @@ void TCustomerListForm::connectHandlers() {
       {eventReportButton, &TCustomerListForm::eventReportButtonClick},
       {chequeReportButton, &TCustomerListForm::chequeReportButtonClick},
       {printButton, &TCustomerListForm::printButtonClick},
+      {duplicatesButton, &TCustomerListForm::duplicatesButtonClick},
+      {deletedButton, &TCustomerListForm::deletedButtonClick},
       {eventSearchButton, &TCustomerListForm::eventSearchButtonClick},
       {clearButton, &TCustomerListForm::clearButtonClick},
   };

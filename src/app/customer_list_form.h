@@ -75,6 +75,8 @@ class TCustomerListForm : public QMainWindow {
   QToolButton* eventReportButton;  // "事报"
   QToolButton* chequeReportButton; // "支报"
   QToolButton* printButton;        // "列印"
+  QToolButton* duplicatesButton;   // "重复客户"
+  QToolButton* deletedButton;      // "已删除客户" (the recycle bin)
   // Status bar: hints, and the number of customers listed.
   QLabel* hintPanel;
   QLabel* countPanel;
@@ -138,6 +140,8 @@ class TCustomerListForm : public QMainWindow {
   void eventReportButtonClick();
   void chequeReportButtonClick();
   void printButtonClick();
+  void duplicatesButtonClick();
+  void deletedButtonClick();
   void eventSearchButtonClick();
   void clearButtonClick();
   void filterReturnPressed();

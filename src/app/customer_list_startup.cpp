@@ -11,6 +11,7 @@
 
 #include "access/password_commands.h"
 #include "backup/backup_form.h"
+#include "customers/recycle_bin.h"
 #include "app/customer_list_form.h"
 #include "events/alert_form.h"
 #include "ui/standard_dialogs.h"
@@ -78,6 +79,8 @@ void TCustomerListForm::FormShow() {
   // The daily backup runs once the login is passed: a start whose login
   // is given up writes nothing, neither the backup counter nor its row.
   runDailyBackup();
+  // The recycle bin lets go of entries older than its kept days.
+  if (emptyBinOlderThan(database, dbDateTime::current()) < 0 || !database.commit()) database.rollback();
 
   fillCategoryChoice();
   fillTypeChoice();

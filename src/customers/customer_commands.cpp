@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "customers/customer_rows.h"
+#include "customers/recycle_bin.h"
 #include "ui/standard_dialogs.h"
 #include "customers/customer_form.h"
 #include "customers/name_lists.h"
@@ -224,12 +225,9 @@ CustomerCommandResult deleteCustomers(vortlDatabase& database,
   QString question = QStringLiteral("删除") + QString::number(selected.size()) +
                      QStringLiteral("个资料吗?");
   if (!askYesNo(question, owner)) return result;
-  dbCursor<Customer> cursor(dbCursorForUpdate, &database);
-  bool removed = true;
-  for (db_oid oid : selected) {
-    if (cursor.at(dbReference<Customer>(oid))) removed = cursor.remove() && removed;
-  }
-  if (!removed || !database.commit()) refuse(database, "资料删除失败.", owner);
+  // The customers go to the recycle bin with their events, all or none.
+  if (!moveCustomersToBin(database, selected, dbDateTime::current()) || !database.commit())
+    refuse(database, "资料删除失败.", owner);
   result.refill = true;
   return result;
 }

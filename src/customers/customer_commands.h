@@ -44,8 +44,9 @@ CustomerCommandResult insertCustomer(vortlDatabase& database, int categoryFilter
 CustomerCommandResult updateCustomer(vortlDatabase& database, const std::vector<db_oid>& selected,
                                      QWidget* owner);
 
-// "删除 F3": after the question removes the selected customers with their
-// events. Nothing happens without a selection.
+// "删除 F3": after the question moves the selected customers with their
+// events to the recycle bin ("已删除客户"). Nothing happens without a
+// selection.
 CustomerCommandResult deleteCustomers(vortlDatabase& database,
                                       const std::vector<db_oid>& selected, QWidget* owner);
 

@@ -3,6 +3,8 @@
 // where older versions appended fields.
 #include "store/records.h"
 
+#include "store/bin_records.h"
+
 void Customer::describe(dbFields<Customer>& f) {
   f.field("id", &Customer::id, HASHED)
       .field("name", &Customer::name, INDEXED)
@@ -239,4 +241,5 @@ void registerBriskoTables() {
   dbDescriptorOf<BackupRecord>();
   dbDescriptorOf<AboutConfig>();
   dbDescriptorOf<PrinterCalibration>();
+  registerBinTables();
 }

@@ -1,6 +1,7 @@
 #include "store/schema_upgrade.h"
 
 #include "platform/text.h"
+#include "store/bin_records.h"
 #include "store/records.h"
 #include "store/reminder_day.h"
 
@@ -112,6 +113,18 @@ bool upgradeSchema(dbDatabase& db) {
   if (about->version < 6) {
     if (!raiseVersion(about, 6)) return false;
     if (!storeRemindersAsDays(db)) return false;
+  }
+  if (about->version < 7) {
+    // The recycle bin: its tables are made by the open; the step adds the
+    // one setting row, keeping entries for 90 days.
+    if (!raiseVersion(about, 7)) return false;
+    dbCursor<BinSetting> settings(&db);
+    if (settings.select() == 0) {
+      if (settings.selectFailed()) return false;
+      BinSetting setting;
+      setting.keepDays = kDefaultBinKeepDays;
+      if (db.insert(setting).isNull()) return false;
+    }
   }
   return true;
 }

@@ -262,7 +262,7 @@ TEST_F(CustomerListTest, RightButtonMovesASingleSelectionAndKeepsSeveral) {
   // The context menu's entries, in order.
   QStringList entries;
   for (QAction* action : window.popupMenu->actions()) entries << action->text();
-  EXPECT_EQ(entries.join(' '), QStringLiteral("删除 更改 咭片 信封 支票 收据 电邮 更改密碼 事项"));
+  EXPECT_EQ(entries.join(' '), QStringLiteral("删除 更改 咭片 信封 支票 收据 电邮 更改密碼 事项 重复客户 已删除客户"));
 }
 
 TEST_F(CustomerListTest, HintsFollowTheColumnUnderThePointerAndTheNameBox) {

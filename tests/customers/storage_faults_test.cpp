@@ -197,8 +197,8 @@ TEST_F(StorageFaults, TheUpgradeIsCommittedBeforeTheLoginWaits) {
   });
   TCustomerListForm window;
   start(window);
-  EXPECT_EQ(versionDuringLogin, 5);
+  EXPECT_EQ(versionDuringLogin, kSchemaVersion);
   EXPECT_TRUE(script.messages.empty());
   briskoDatabase().close();
-  EXPECT_EQ(storedInteger("SELECT version FROM AboutConfig"), 5);
+  EXPECT_EQ(storedInteger("SELECT version FROM AboutConfig"), kSchemaVersion);
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include "fixture.h"
+#include "store/bin_records.h"
 #include "support/time_zone.h"
 
 namespace {
@@ -242,4 +243,23 @@ TEST(SchemaUpgrade, MakesNoCommitOfItsOwn) {
   EXPECT_EQ(storedSchemaVersion(f.db), 0);
   dbCursor<Category> categories(&f.db);
   EXPECT_EQ(categories.select(), 0);
+}
+
+TEST(SchemaUpgrade, VersionFiveGainsTheRecycleBinKeepingNinetyDays) {
+  StoreFixture f;
+  AboutConfig about;
+  about.version = 5;
+  f.db.insert(about);
+  ASSERT_TRUE(upgradeSchema(f.db));
+  ASSERT_TRUE(f.db.commit());
+  EXPECT_EQ(storedSchemaVersion(f.db), 7);
+  dbCursor<BinSetting> settings(&f.db);
+  ASSERT_EQ(settings.select(), 1);
+  EXPECT_EQ(settings->keepDays, 90);
+  dbCursor<DeletedCustomer> bin(&f.db);
+  EXPECT_EQ(bin.select(), 0);
+  EXPECT_FALSE(bin.selectFailed()) << "the bin's table exists";
+  // Once is enough: a second run adds no second setting.
+  ASSERT_TRUE(upgradeSchema(f.db));
+  EXPECT_EQ(settings.select(), 1);
 }
