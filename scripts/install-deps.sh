@@ -26,7 +26,7 @@ packages=(
   libcups2-dev
   # tests
   googletest libgtest-dev openssl poppler-utils python3-aiosmtpd python3-dnslib dnsmasq-base
-  python3-xlrd python3-xlwt python3-openpyxl sane-utils xvfb xdotool xauth
+  python3-xlrd python3-xlwt python3-openpyxl python3-vobject sane-utils xvfb xdotool xauth
   # makes spreadsheet fixtures of gnumeric (tests/exchange/data/make_import_fixtures.py)
   gnumeric
   # faked clocks and time zones for the reminder tests

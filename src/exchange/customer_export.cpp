@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ui/standard_dialogs.h"
+#include "exchange/vcard_customers.h"
 #include "exchange/vortl_excel.h"
 #include "exchange/workbook.h"
 #include "exchange/xls_writer_biff8.h"
@@ -84,16 +85,18 @@ void exportCustomers(dbDatabase& database, const std::vector<db_oid>& rowIds, QW
     return;
   }
   const QString fileName = platform::saveFileName(
-      owner, ui("输出"), ui("Excel File (*.xls);;Excel 2007 File (*.xlsx)"), QString(), "xls");
+      owner, ui("输出"), ui("Excel File (*.xls);;Excel 2007 File (*.xlsx);;vCard (*.vcf)"), QString(),
+      "xls");
   if (fileName.isEmpty()) return;
+  const bool vcard = fileName.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive);
   const exchange::FileType type = exchange::fileTypeOf(fileName.toStdString());
-  if (type != exchange::FileType::Xls && type != exchange::FileType::Xlsx) {
-    showMessage(ui("档案名称必须以 .xls 或 .xlsx 结尾."), owner);
+  if (!vcard && type != exchange::FileType::Xls && type != exchange::FileType::Xlsx) {
+    showMessage(ui("档案名称必须以 .xls, .xlsx 或 .vcf 结尾."), owner);
     return;
   }
   // The title row takes one of a .xls sheet's rows.
   constexpr size_t kXlsCustomers = exchange::kXlsMaxRows - 1;
-  if (type == exchange::FileType::Xls && rowIds.size() > kXlsCustomers) {
+  if (!vcard && type == exchange::FileType::Xls && rowIds.size() > kXlsCustomers) {
     showMessage(ui("无法写入档案 ") + fileName + ui(": .xls 档案最多可存 ") +
                     QString::number(kXlsCustomers) + ui(" 个客户, 现选了 ") +
                     QString::number(rowIds.size()) + ui(" 个. 请改用 .xlsx 档案."),
@@ -112,7 +115,8 @@ void exportCustomers(dbDatabase& database, const std::vector<db_oid>& rowIds, QW
   int written;
   {
     WaitCursor wait;
-    written = writeCustomerFile(database, rowIds, fileName);
+    written = vcard ? writeVCardFile(database, rowIds, fileName)
+                    : writeCustomerFile(database, rowIds, fileName);
   }
   if (written < 0) {
     showMessage(ui("无法写入档案 ") + fileName, owner);

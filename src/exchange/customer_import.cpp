@@ -5,6 +5,7 @@
 
 #include "ui/standard_dialogs.h"
 #include "exchange/customer_lookups.h"
+#include "exchange/vcard_customers.h"
 #include "exchange/workbook.h"
 #include "platform/wait_cursor.h"
 #include "platform/file_dialogs.h"
@@ -131,7 +132,7 @@ void importCustomers(dbDatabase& database, int categoryPosition, int typePositio
   }
   const QString fileName = platform::openFileName(
       owner, ui("输入"),
-      ui("Excel File (*.xls);;Excel 2007 File (*.xlsx);;Comma 分隔档案 (*.csv)"));
+      ui("Excel File (*.xls);;Excel 2007 File (*.xlsx);;Comma 分隔档案 (*.csv);;vCard (*.vcf)"));
   if (fileName.isEmpty()) return;
 
   const dbReference<Category> category = categoryAtFilterPosition(database, categoryPosition);
@@ -148,7 +149,9 @@ void importCustomers(dbDatabase& database, int categoryPosition, int typePositio
   ImportResult result;
   {
     WaitCursor wait;
-    result = importCustomerFile(database, fileName, category, type);
+    result = fileName.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive)
+                 ? importVCardFile(database, fileName, category, type)
+                 : importCustomerFile(database, fileName, category, type);
   }
   switch (result.status) {
     case ImportResult::Status::Unreadable:

@@ -393,7 +393,7 @@ TEST_F(CustomerExchange, ExportNeedsASelectionAndAWritableName) {
   dialogs.seen.clear();
   dialogs.chosenFile = QString::fromStdString(folder.file("list.txt"));
   exportCustomers(database, {existing[0].getOid()}, nullptr);
-  EXPECT_EQ(dialogs.seen, QStringList{ui("档案名称必须以 .xls 或 .xlsx 结尾.")});
+  EXPECT_EQ(dialogs.seen, QStringList{ui("档案名称必须以 .xls, .xlsx 或 .vcf 结尾.")});
   EXPECT_FALSE(QFile::exists(dialogs.chosenFile));
 
   dialogs.seen.clear();
