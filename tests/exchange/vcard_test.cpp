@@ -12,11 +12,21 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QBuffer>
+#include <QLabel>
+#include <zlib.h>
+
 #include "customers/customer_picture.h"
+#include "exchange/customer_export.h"
 #include "exchange/vcard_customers.h"
 #include "exchange/vcard_reader.h"
+#include "platform/file_dialogs.h"
+#include "platform/modal.h"
+#include "platform/shell_open.h"
 #include "platform/text.h"
 #include "store/records.h"
+#include "ui/yes_no_form.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -46,6 +56,40 @@ void writeFile(const std::string& path, const std::string& bytes) {
   QFile file(QString::fromStdString(path));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes.data(), qint64(bytes.size()));
+}
+
+// The standard dialogs answered yes, their texts kept; the file dialogs
+// answered with `chosenFile`; nothing opened by the shell.
+class Dialogs {
+ public:
+  QStringList seen;
+  QString chosenFile;
+  QStringList filters;
+
+ private:
+  platform::ModalHookScope modal_{[this](QDialog& dialog) {
+    auto* form = qobject_cast<TYesNoForm*>(&dialog);
+    ASSERT_NE(form, nullptr);
+    seen << form->message->text();
+    form->yesAction->trigger();
+  }};
+  platform::FileDialogHookScope files_{[this](const platform::FileDialogRequest& request) {
+    filters << request.filters;
+    return chosenFile;
+  }};
+  platform::ShellOpenHookScope shell_{[](const QUrl&) { return true; }};
+};
+
+// A PNG file's first bytes: signature and header chunk of that size.
+std::string pngHeader(uint32_t width, uint32_t height) {
+  auto be32 = [](uint32_t value) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = char(value >> (24 - 8 * i));
+    return bytes;
+  };
+  const std::string chunk = "IHDR" + be32(width) + be32(height) + std::string("\x08\x02\0\0\0", 5);
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size()));
+  return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + chunk + be32(uint32_t(crc));
 }
 
 class VCardExchange : public ::testing::Test {
@@ -301,4 +345,59 @@ TEST_F(VCardExchange, FilesThatAreNotVCardsImportNothing) {
   EXPECT_TRUE(customers().empty());
   // Blank lines between cards, LF line ends and a byte-order mark are fine.
   EXPECT_EQ(import("\xEF\xBB\xBF" + good + "\n\n" + "BEGIN:VCARD\nVERSION:4.0\nFN:B\nEND:VCARD\n").rowsRead, 2);
+}
+
+// "输入" and "输出" take .vcf files: a PNG photo is stored as the editor
+// stores a picture (JPEG), one larger than a picture may be is left out and
+// the card imported without it.
+TEST_F(VCardExchange, TheImportAndExportCommandsTakeVcfFiles) {
+  QImage image(30, 20, QImage::Format_RGB32);
+  image.fill(qRgb(200, 30, 30));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "PNG"));
+  const std::string cards =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王小明\r\nORG:广州商行\r\nPHOTO;ENCODING=b;TYPE=PNG:" +
+      png.toBase64().toStdString() + "\r\nEND:VCARD\r\n" +
+      "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:李四\r\nPHOTO:data:image/png;base64," +
+      QByteArray::fromStdString(pngHeader(100000, 100000)).toBase64().toStdString() + "\r\nEND:VCARD\r\n";
+  writeFile(folder.file("phone.vcf"), cards);
+  Dialogs dialogs;
+  dialogs.chosenFile = QString::fromStdString(folder.file("phone.vcf"));
+  int refreshed = 0;
+  importCustomers(database, 1, 1, nullptr, [&] { ++refreshed; });
+  EXPECT_TRUE(dialogs.filters.last().contains(QStringLiteral("vCard (*.vcf)")));
+  EXPECT_EQ(dialogs.seen, QStringList{QStringLiteral("2资料已成功由") + dialogs.chosenFile +
+                                      QStringLiteral("输入.")});
+  EXPECT_EQ(refreshed, 1);
+  std::vector<Customer> rows = customers();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(decodePicture(dbBytesToString(rows[0].card)).size(), image.size());
+  EXPECT_EQ(dbBytesToString(rows[1].card), "");
+  EXPECT_EQ(utf(rows[1].name), QStringLiteral("李四"));
+
+  dialogs.seen.clear();
+  dialogs.chosenFile = QString::fromStdString(folder.file("out.vcf"));
+  std::vector<db_oid> ids;
+  {
+    dbCursor<Customer> cursor(dbCursorViewOnly, &database);
+    if (cursor.select("order by id") > 0) {
+      do ids.push_back(cursor.currentOid());
+      while (cursor.next());
+    }
+    database.commit();
+  }
+  exportCustomers(database, ids, nullptr);
+  EXPECT_EQ(dialogs.seen.size(), 2) << dialogs.seen.join('|').toStdString();
+  EXPECT_TRUE(dialogs.filters.last().contains(QStringLiteral("vCard (*.vcf)")));
+  QFile written(dialogs.chosenFile);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  std::vector<exchange::VCard> back;
+  std::string error;
+  ASSERT_TRUE(exchange::parseVCards(written.readAll().toStdString(), back, error)) << error;
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].version, "3.0");
+  ASSERT_NE(back[0].first("PHOTO"), nullptr);
+  EXPECT_EQ(back[0].first("PHOTO")->bytes, dbBytesToString(rows[0].card));
 }
