@@ -242,6 +242,37 @@ TEST_F(BackupWindow, OneChangedByteAnywhereLeavesTheDatabaseAlone) {
   }
 }
 
+// A byte that changes on the disk after it was written (the volume is read
+// back before it takes its name): the backup fails and the old archive
+// stays.
+TEST_F(BackupWindow, TheReadBackCatchesAByteChangedOnTheDisk) {
+  addCustomers(5, 20000);
+  writeBytes(folder.file("manual.vbf"), "the old archive");
+  chosenFile = q(folder.file("manual.vbf"));
+  TBackupForm form(database);
+  std::string lastFile;
+  form.backupFile.OnProgress = [&](TBackupFile&, const std::string& name, int, bool&) {
+    lastFile = name;
+  };
+  bool changed = false;
+  // Once the check entry is written the volume is complete and being read.
+  form.backupFile.processMessages = [&] {
+    if (changed || lastFile != "FILE:SHA256") return;
+    for (const std::string& name : filesBelow(folder.path())) {
+      if (name.find("manual.vbf.part-") == std::string::npos) continue;
+      std::string bytes = readBytes(folder.file(name));
+      bytes[bytes.size() - 20] ^= 0x01;
+      writeBytes(folder.file(name), bytes);
+      changed = true;
+    }
+  };
+  form.backupButtonClick();
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(shown.last(), QStringLiteral("备份失败."));
+  EXPECT_EQ(readBytes(folder.file("manual.vbf")), "the old archive");
+  EXPECT_EQ(filesBelow(folder.path()), (std::vector<std::string>{"Brisko.vtl", "manual.vbf"}));
+}
+
 // Closing writes the controls into the row; the backup folder is trimmed.
 TEST_F(BackupWindow, ClosingStoresTheSettings) {
   {
