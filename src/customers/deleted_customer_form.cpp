@@ -58,9 +58,9 @@ TDeletedCustomerForm::TDeletedCustomerForm(vortlDatabase& database, QWidget* own
   hint->setWordWrap(true);
   layout->addWidget(hint);
   grid = customers::newListGrid(*this, "grid",
-                                {{"ID", 1}, {"删除日期", 120}, {"编号", 50}, {"公司名称", 160},
-                                 {"联络人", 90}, {"电话", 100}, {"电邮", 140}, {"事项", 40},
-                                 {"说明", 100}});
+                                {{"ID", 1}, {"删除日期", 115}, {"编号", 45}, {"公司名称", 150},
+                                 {"联络人", 80}, {"电话", 100}, {"电邮", 130}, {"事项", 40},
+                                 {"说明", 110}});
   grid->setNumericColumn(numberColumn, true);
   grid->setNumericColumn(eventsColumn, true);
   layout->addWidget(grid, 1);

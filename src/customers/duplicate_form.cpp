@@ -56,12 +56,18 @@ TDuplicateForm::TDuplicateForm(vortlDatabase& database, QWidget* owner)
   groupGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   groupGrid->setNumericColumn(0, true);
   groupGrid->setNumericColumn(1, true);
-  layout->addWidget(groupGrid, 2);
+  layout->addWidget(groupGrid, 3);
+  reasons = new QLabel(this);
+  reasons->setObjectName(QStringLiteral("reasons"));
+  reasons->setWordWrap(true);
+  reasons->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  reasons->setStyleSheet(QStringLiteral("QLabel { color: #000080; }"));
+  layout->addWidget(reasons);
   memberGrid = customers::newListGrid(*this, "memberGrid",
                                       {{"ID", 1}, {"编号", 50}, {"公司名称", 170}, {"联络人", 90},
                                        {"电话", 110}, {"手提", 110}, {"电邮", 160}, {"事项", 50}});
   memberGrid->setNumericColumn(1, true);
-  layout->addWidget(memberGrid, 2);
+  layout->addWidget(memberGrid, 3);
 
   auto* keepRow = new QHBoxLayout;
   auto* keepLabel = new QLabel(QStringLiteral("保留客户:"), this);
@@ -92,10 +98,9 @@ TDuplicateForm::TDuplicateForm(vortlDatabase& database, QWidget* owner)
   connect(findAction, &QAction::triggered, this, &TDuplicateForm::findActionExecute);
   connect(helpAction, &QAction::triggered, this, &TDuplicateForm::helpActionExecute);
   connect(exitAction, &QAction::triggered, this, &TDuplicateForm::exitActionExecute);
-  connect(groupGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& current) { groupGridSelect(current.row()); });
-  connect(groupGrid, &platform::StringGrid::mouseDown, this,
-          [this](int row, int, Qt::MouseButton) { groupGridSelect(row); });
+  // A click or a key that selects another group shows it.
+  connect(groupGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TDuplicateForm::groupGridSelectionChange);
 
   centreOnDesktop(*this);
   findActionExecute();
@@ -120,17 +125,27 @@ void TDuplicateForm::findActionExecute() {
   groupGridSelect(groups_.empty() ? -1 : 0);
 }
 
+void TDuplicateForm::groupGridSelectionChange() {
+  const std::vector<int> rows = groupGrid->selectedRows();
+  if (!rows.empty()) groupGridSelect(rows.front());
+}
+
 void TDuplicateForm::groupGridSelect(int row) {
   if (row == shownGroup_ && row >= 0) return;
   shownGroup_ = row;
   keep->clear();
   if (row < 0 || row >= static_cast<int>(groups_.size())) {
     memberGrid->clearRows();
+    reasons->clear();
     return;
   }
   // The grid can be sorted by a title: its first column holds the group number.
   const int group = std::stoi(groupGrid->cell(row, 0)) - 1;
   if (!groupGrid->isRowSelected(row)) groupGrid->selectRows({row});
+  QStringList lines;
+  for (const duplicates::Reason& reason : groups_[group].reasons)
+    lines << toUi(duplicates::describeReason(reason));
+  reasons->setText(QStringLiteral("第 %1 组: ").arg(group + 1) + lines.join(QStringLiteral("; ")));
   platform::StringTable rows(8);
   for (const duplicates::Candidate& c : groups_[group].members) {
     rows.appendRow({std::to_string(c.oid), std::to_string(c.id), c.name, c.person, c.telephone,

@@ -31,6 +31,7 @@ class TDuplicateForm : public QDialog {
   bool merged() const { return merged_; }
 
   platform::StringGrid* groupGrid;   // "组", "客户数", "原因"
+  QLabel* reasons;                   // the shown group's reasons in full
   platform::StringGrid* memberGrid;  // the selected group's customers; the selected ones are merged
   QComboBox* keep;                   // "保留客户:" the customer kept
   QLabel* countLabel;                // "重复组数: N"
@@ -49,6 +50,7 @@ class TDuplicateForm : public QDialog {
   // Shows the group at `row` of groupGrid: its customers, all selected, and
   // the first of them as the one kept.
   void groupGridSelect(int row);
+  void groupGridSelectionChange();
   void mergeActionExecute();
   void helpActionExecute();
   void exitActionExecute();

@@ -3,7 +3,10 @@
 // customers undoes it; the bin restores, renumbers and erases; start-up
 // empties the bin of old entries; the main window opens both windows.
 #include <QComboBox>
+#include <QLabel>
 #include <QSpinBox>
+#include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include "app/customer_list_form.h"
@@ -14,6 +17,7 @@
 #include "platform/string_grid.h"
 #include "record_fields.h"
 #include "store/bin_records.h"
+#include "ui/help.h"
 
 namespace {
 
@@ -224,6 +228,52 @@ TEST_F(BinWindows, TheBinRestoresWithANewNumberWhenTheOldIsTakenAndErasesAfterAQ
   bin.keepDaysChange();
   EXPECT_EQ(binKeepDays(db()), 30);
   db().commit();
+}
+
+TEST_F(BinWindows, SelectingAGroupShowsItsCustomersAndItsReasons) {
+  addCustomer(1, "Acme Co., Ltd.");
+  addCustomer(2, "ACME Limited");
+  addCustomer(3, "Other", "same@example.com");
+  addCustomer(4, "Another", "SAME@example.com");
+  DialogScript script;
+  TDuplicateForm form(db());
+  ASSERT_EQ(form.groupGrid->rowCount(), 2);
+  EXPECT_EQ(form.memberGrid->cell(0, 1), "1");
+  EXPECT_EQ(form.reasons->text(), "第 1 组: 公司名称相近: Acme Co., Ltd. (编号 1, 2)");
+  form.groupGrid->selectRows({1});
+  ASSERT_EQ(form.memberGrid->rowCount(), 2);
+  EXPECT_EQ(form.memberGrid->cell(0, 1), "3");
+  EXPECT_EQ(form.keep->currentText(), "编号 3  Other");
+  EXPECT_EQ(form.reasons->text(), "第 2 组: 电邮相同: same@example.com (编号 3, 4)");
+  // Sorted by their reasons, the rows still name their groups.
+  form.groupGrid->sortByColumn(2, false);
+  form.groupGrid->selectRows({0});
+  EXPECT_EQ(form.reasons->text().left(5), form.groupGrid->cell(0, 0) == "1" ? "第 1 组" : "第 2 组");
+  // Nothing to merge into the kept one: a message, nothing changed.
+  form.memberGrid->selectRows({0});
+  form.keep->setCurrentIndex(0);
+  form.mergeAction->trigger();
+  EXPECT_EQ(script.messages, std::vector<QString>{"请在列表选择要合并到保留客户的客户."});
+  EXPECT_EQ(count<Customer>(), 4);
+}
+
+TEST_F(BinWindows, F1ShowsEachWindowsOwnHelpPageAndF12Closes) {
+  QStringList pages;
+  platform::ModalHookScope hook([&](QDialog& dialog) {
+    if (auto* help = dynamic_cast<THelpForm*>(&dialog)) pages << help->browser->toPlainText().section('\n', 0, 0);
+  });
+  TDuplicateForm duplicatesForm(db());
+  TDeletedCustomerForm deletedForm(db());
+  for (QDialog* form : std::initializer_list<QDialog*>{&duplicatesForm, &deletedForm}) {
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QWidget* focused = form->focusWidget() ? form->focusWidget() : form;
+    QTest::keyClick(focused, Qt::Key_F1);
+    QTest::keyClick(focused, Qt::Key_F12);
+    EXPECT_FALSE(form->isVisible());
+  }
+  EXPECT_EQ(pages, (QStringList{"重复客户", "已删除客户"}));
 }
 
 class BinMainWindow : public ::testing::Test {
