@@ -401,3 +401,46 @@ TEST_F(VCardExchange, TheImportAndExportCommandsTakeVcfFiles) {
   ASSERT_NE(back[0].first("PHOTO"), nullptr);
   EXPECT_EQ(back[0].first("PHOTO")->bytes, dbBytesToString(rows[0].card));
 }
+
+// The content-line grammar, piece by piece: group, name, parameters (2.1's
+// bare ones, quoted values, TYPE lists), folding with a blank or a tab,
+// escapes in text, structured and list values.
+TEST(VCardReader, ContentLinesFollowTheGrammar) {
+  const std::string card =
+      "BEGIN:VCARD\r\nVERSION:4.0\r\n"
+      "item1.TEL;TYPE=\"WORK,Voice\";type=fax;PREF=1:+86 20 1234\r\n"
+      "item1.X-ABLabel:总机\r\n"
+      "NOTE:one\\, two\\; three\\\\ four\\nfive\\Nsix\r\n"
+      "ADR:;;street\\; with semicolon;ci\r\n\tty;;;\r\n"
+      "CATEGORIES:a\\,b,c\r\n"
+      "EMAIL;PID=1.1;TYPE=home:\r\n  a@b.c\r\n"
+      "END:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nTEL;WORK;VOICE;PREF:1\r\nPHOTO;JPEG;BASE64:\r\n/9j/\r\n4AAQ\r\n\r\nEND:VCARD\r\n";
+  std::vector<exchange::VCard> cards;
+  std::string error;
+  ASSERT_TRUE(exchange::parseVCards(card, cards, error)) << error;
+  ASSERT_EQ(cards.size(), 2u);
+  const exchange::VCard& modern = cards[0];
+  const exchange::VCardProperty* tel = modern.first("TEL");
+  ASSERT_NE(tel, nullptr);
+  EXPECT_EQ(tel->group, "item1");
+  EXPECT_TRUE(tel->hasType("work") && tel->hasType("voice") && tel->hasType("fax"));
+  EXPECT_EQ(tel->parameter("PREF"), "1");
+  EXPECT_EQ(tel->value, "+86 20 1234");
+  EXPECT_EQ(modern.first("X-ABLABEL")->group, "item1");
+  EXPECT_EQ(exchange::unescapeText(modern.first("NOTE")->value), "one, two; three\\ four\nfive\nsix");
+  EXPECT_EQ(exchange::splitValue(modern.first("ADR")->value, ';'),
+            (std::vector<std::string>{"", "", "street; with semicolon", "city", "", "", ""}));
+  EXPECT_EQ(exchange::splitValue(modern.first("CATEGORIES")->value, ','),
+            (std::vector<std::string>{"a,b", "c"}));
+  EXPECT_EQ(modern.first("EMAIL")->value, " a@b.c");  // one blank of the fold removed, one kept
+  EXPECT_EQ(modern.first("EMAIL")->parameter("PID"), "1.1");
+
+  const exchange::VCard& old = cards[1];
+  EXPECT_EQ(old.version, "2.1");
+  EXPECT_TRUE(old.first("TEL")->hasType("work") && old.first("TEL")->hasType("pref"));
+  const exchange::VCardProperty* photo = old.first("PHOTO");
+  ASSERT_NE(photo, nullptr);
+  EXPECT_TRUE(photo->binary);
+  EXPECT_EQ(photo->bytes, std::string("\xFF\xD8\xFF\xE0\x00\x10", 6));
+}
