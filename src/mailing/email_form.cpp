@@ -171,7 +171,7 @@ void TEmailForm::buildMessageControls() {
   html->setObjectName(QStringLiteral("html"));
   html->setGeometry(84, 516, 120, rowHeight);
   sendButton = newButton(this, "sendButton", "寄出", nullptr, 310, 514, 96);
-  stopButton = newButton(this, "stopButton", "停止", "寄完这一封后停止", 414, 514, 96);
+  stopButton = newButton(this, "stopButton", "停止", "停止传送", 414, 514, 96);
   stopButton->setEnabled(false);
   exitButton = newButton(this, "exitButton", "退出", "取消更改", 518, 514, 96);
   helpButton = newButton(this, "helpButton", "说明", nullptr, 622, 514, 96);

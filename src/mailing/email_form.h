@@ -86,7 +86,8 @@ class TEmailForm : public QDialog {
   // Sends and returns when the run is over; the window keeps serving its
   // events meanwhile. Closes the window when everything was sent.
   bool sendButtonClick();
-  // Ends a run after the message being sent.
+  // Ends a run in whatever phase it is; a message on its way is given a
+  // moment to be taken.
   void stopButtonClick();
   void exitButtonClick();
   void helpActionExecute();

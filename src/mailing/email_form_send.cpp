@@ -119,7 +119,7 @@ bool TEmailForm::sendButtonClick() {
   stopRequested_ = false;
   sendButton->setEnabled(false);
   exitButton->setEnabled(false);
-  stopButton->setEnabled(job.many);
+  stopButton->setEnabled(true);  // a stop ends any phase, one recipient's send too
   if (job.many) {
     progress->setValue(0);
     progress->setFormat(QStringLiteral("0 / %1").arg(job.rows.size()));

@@ -4,11 +4,17 @@
 // (accepted) or the reason it was not.
 #pragma once
 
+#include <QtGlobal>
 #include <string>
 #include <utility>
 
 class MailLog {
  public:
+  // A log that would grow past this size is moved aside first.
+  static constexpr qint64 kLimitBytes = 1000000;
+  // How many moved-aside logs are kept (mail.log.1 the newest).
+  static constexpr int kKeptLogs = 3;
+
   // An empty path keeps no log.
   explicit MailLog(std::string path) : path_(std::move(path)) {}
 

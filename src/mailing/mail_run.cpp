@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "mailing/mail_log.h"
@@ -103,16 +104,35 @@ class Run {
     }
   }
 
+  std::function<bool()> stopCheck() {
+    return [this] { return events_.stopRequested(); };
+  }
+
   void configureServer(SmtpClient& client) {
     client.setServer(job_.server, job_.port);
     client.setAccount(job_.user, job_.password);
     client.setAcceptedCertificate(job_.acceptedCertificate);
+    client.setStopCheck(stopCheck());
   }
 
-  // "无法连线." and, when the server's certificate was the reason, which
-  // certificate and how to accept it.
-  void tellCannotConnect(const SmtpClient& client) {
+  // Records a run the user stopped; true when `status` says so.
+  bool stoppedBy(const MailStatus& status) {
+    if (status.reason() != MailStatus::Reason::Stopped) return false;
+    result_.stopped = true;
+    return true;
+  }
+
+  // "无法连线." and why, when the reason is one the user can act on: the
+  // login was refused, the server offers no login this program can make,
+  // or the server's certificate did not verify (which one, and how to
+  // accept it).
+  void tellCannotConnect(const SmtpClient& client, const MailStatus& status) {
     std::string text = zh("无法连线.");
+    if (status.reason() == MailStatus::Reason::LoginRefused) {
+      text += "\n" + zh("伺服器拒绝了帐户名称或密码.");
+    } else if (status.reason() == MailStatus::Reason::NoLoginMethod) {
+      text += "\n" + zh("伺服器不提供本程式可用的登入方式 (LOGIN 或 PLAIN).");
+    }
     result_.untrustedCertificate = client.untrustedCertificate();
     if (!result_.untrustedCertificate.empty()) {
       text += "\n" + zh("伺服器的证书无法验证 (SHA-256: ") + result_.untrustedCertificate +
@@ -127,12 +147,14 @@ class Run {
     MailStatus status = platform::connectWithAttempts(client);
     if (!status.ok()) {
       log_.record(job_.recipientLine, status.message());
-      return tellCannotConnect(client);
+      if (stoppedBy(status)) return events_.tell(zh("已停止传送."));
+      return tellCannotConnect(client, status);
     }
     setBody(job_.attention);
     status = message_.setRecipients(job_.recipientLine);
     if (status.ok()) status = client.send(message_);
     log_.record(job_.recipientLine, status.message());
+    if (stoppedBy(status)) return events_.tell(zh("已停止传送."));
     if (!status.ok()) return events_.tell(zh("无法传送."));
     client.disconnect();
     result_.sent = 1;
@@ -140,31 +162,50 @@ class Run {
     events_.tell(zh("电邮已成功传送给 ") + message_.recipientList());
   }
 
-  // Sends one row's copy, retrying once after a reconnection. False only
-  // when the server cannot be reached again, which ends the run.
+  // Sends one row's copy. A permanent refusal is final for the row; any
+  // other failure is tried once more after a reconnection. Unreachable
+  // when the server cannot be reached again (or the user stopped), which
+  // ends the run.
   enum class RowOutcome { Sent, Skipped, Unreachable };
   RowOutcome sendRowThroughServer(SmtpClient& client, const MailRecipient& row) {
     MailStatus status = prepareRow(row);
     if (!status.ok()) return skip(row, status);
     // A refused earlier row leaves the session closed: open it again at once.
-    if (!client.connected() && !client.connect(platform::kConnectTimeoutMs).ok() &&
-        !reconnect(client, row)) {
-      return RowOutcome::Unreachable;
+    if (!client.connected()) {
+      status = client.connect(platform::kConnectTimeoutMs);
+      if (!status.ok() && (status.endsAttempts() || !reconnect(client))) {
+        return unreachable(row, status);
+      }
     }
     status = client.send(message_);
     if (status.ok()) return RowOutcome::Sent;
-    if (!reconnect(client, row)) return RowOutcome::Unreachable;
+    if (status.reason() == MailStatus::Reason::Permanent) return skip(row, status);
+    if (stoppedBy(status) || !reconnect(client)) return unreachable(row, status);
     status = client.send(message_);
     if (status.ok()) return RowOutcome::Sent;
+    if (stoppedBy(status)) return unreachable(row, status);
     return skip(row, status);
   }
 
-  bool reconnect(SmtpClient& client, const MailRecipient& row) {
-    MailStatus status = platform::reconnectAfterFailure(
+  // Connects again after pauses; false (after logging why) when it cannot.
+  bool reconnect(SmtpClient& client) {
+    reconnected_ = platform::reconnectAfterFailure(
         client, [this](int milliseconds) { pause(milliseconds); }, platform::kReconnectAttempts,
         job_.reconnectWaitMs);
-    if (!status.ok()) log_.record(row.address, status.message());
-    return status.ok();
+    if (events_.stopRequested() && !reconnected_.ok()) {
+      reconnected_ = MailStatus::failure(MailStatus::Reason::Stopped, "stopped by the user");
+    }
+    return reconnected_.ok();
+  }
+
+  // The run cannot go on: the reason is logged for the row, and kept for
+  // the message that ends the run.
+  RowOutcome unreachable(const MailRecipient& row, const MailStatus& status) {
+    const MailStatus& why = reconnected_.ok() ? status : reconnected_;
+    log_.record(row.address, why.message());
+    stoppedBy(why);
+    lost_ = why;
+    return RowOutcome::Unreachable;
   }
 
   RowOutcome skip(const MailRecipient& row, const MailStatus& status) {
@@ -203,7 +244,8 @@ class Run {
     MailStatus status = platform::connectWithAttempts(client);
     if (!status.ok()) {
       log_.record(job_.server, status.message());
-      return tellCannotConnect(client);
+      if (stoppedBy(status)) return events_.tell(summary(result_));
+      return tellCannotConnect(client, status);
     }
     const bool reachable = eachRow([&](int index, const MailRecipient& row) {
       RowOutcome outcome = sendRowThroughServer(client, row);
@@ -214,8 +256,9 @@ class Run {
       }
       return true;
     });
+    if (!reachable && result_.stopped) return events_.tell(summary(result_));
     if (!reachable) {
-      events_.tell(zh("无法连线."));
+      tellCannotConnect(client, lost_);
       return events_.tell(countMessage(result_.sent));
     }
     client.disconnect();
@@ -224,19 +267,35 @@ class Run {
   }
 
   // Tries the exchangers in preference order until one accepts the copy.
+  // The next is tried only when this one cannot be reached or answers
+  // "not now" (4xx); a refusal (5xx) is final, as it would be from the
+  // next one, which only stands in for this.
   MailStatus deliver(const platform::MxAnswer& answer) {
     MailStatus status = MailStatus::failure("no mail exchanger");
     for (const platform::MailExchanger& exchanger : answer.exchangers) {
       SmtpClient client;
       client.setServer(exchanger.host, job_.directPort);
+      client.setStopCheck(stopCheck());
       status = client.connect(platform::kConnectTimeoutMs);
       if (status.ok()) status = client.send(message_);
       if (status.ok()) return status;
+      if (status.reason() == MailStatus::Reason::Permanent ||
+          status.reason() == MailStatus::Reason::Stopped) {
+        return status;
+      }
     }
     return status;
   }
 
+  // The lookup's failure as the run reports it: stopped, or not found.
+  bool lookupStopped(const platform::MxAnswer& answer) {
+    if (answer.outcome != platform::MxAnswer::Outcome::Stopped) return false;
+    result_.stopped = true;
+    return true;
+  }
+
   bool useDnsServer() {
+    resolver_.setStopCheck(stopCheck());
     MailStatus status = resolver_.setServer(job_.dns);
     if (!status.ok()) events_.tell(zh("DNS伺服器设定错误: ") + job_.dns + "\n" + status.message());
     return status.ok();
@@ -248,12 +307,14 @@ class Run {
     platform::MxAnswer answer = resolver_.lookup(domain);
     if (!answer.found()) {
       log_.record(job_.recipientLine, answer.message);
+      if (lookupStopped(answer)) return events_.tell(zh("已停止传送."));
       return events_.tell(zh("找不到 ") + domain + zh(" 的IP."));
     }
     setBody(job_.attention);
     MailStatus status = message_.setRecipients(job_.recipientLine);
     if (status.ok()) status = deliver(answer);
     log_.record(job_.recipientLine, status.message());
+    if (stoppedBy(status)) return events_.tell(zh("已停止传送."));
     if (!status.ok()) return events_.tell(zh("无法传送给 ") + job_.recipientLine);
     result_.sent = 1;
     result_.ok = true;
@@ -270,6 +331,10 @@ class Run {
       }
       const std::string domain = platform::mailDomain(row.address);
       platform::MxAnswer answer = resolver_.lookup(domain);
+      if (lookupStopped(answer)) {
+        log_.record(row.address, answer.message);
+        return false;
+      }
       if (!answer.found()) {
         skip(row, MailStatus::failure(answer.message));
         events_.tell(zh("找不到 ") + domain + zh(" 的IP."));
@@ -278,6 +343,9 @@ class Run {
       status = deliver(answer);
       if (status.ok()) {
         sent(index, row);
+      } else if (stoppedBy(status)) {
+        log_.record(row.address, status.message());
+        return false;
       } else {
         skip(row, status);
       }
@@ -293,6 +361,8 @@ class Run {
   MailMessage message_;
   platform::MxResolver resolver_;
   MailRunResult result_;
+  MailStatus reconnected_ = MailStatus::success();  // the last reconnection's outcome
+  MailStatus lost_ = MailStatus::success();         // why a run through a server ended early
 };
 
 }  // namespace

@@ -14,6 +14,7 @@ MailStatus connectWithAttempts(SmtpClient& client, int attempts, int timeoutMs) 
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (client.connected()) return MailStatus::success();
     last = client.connect(timeoutMs);
+    if (last.endsAttempts()) return last;
   }
   return client.connected() ? MailStatus::success() : last;
 }
@@ -25,7 +26,7 @@ MailStatus reconnectAfterFailure(SmtpClient& client, const std::function<void(in
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     wait(waitMs);
     last = client.connect(attempt * timeoutStepMs);
-    if (last.ok()) return last;
+    if (last.ok() || last.endsAttempts()) return last;
   }
   return last;
 }

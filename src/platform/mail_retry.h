@@ -20,14 +20,17 @@ constexpr int kReconnectWaitMs = 3000;
 void sleepMilliseconds(int milliseconds);
 
 // Up to `attempts` attempts, one right after the other; each connects with
-// timeoutMs unless the client is already connected. Returns the last
-// failure when none succeeds.
+// timeoutMs unless the client is already connected. A refused login or a
+// stop ends the attempts at once: a refused password is never sent again.
+// Returns the last failure when none succeeds.
 MailStatus connectWithAttempts(SmtpClient& client, int attempts = kConnectAttempts,
                                int timeoutMs = kConnectTimeoutMs);
 
 // After a failed send: disconnects, then makes up to `attempts` attempts;
 // attempt k (1 to attempts) waits waitMs through `wait` and connects with a
-// timeout of k × timeoutStepMs. Returns the last failure when none succeeds.
+// timeout of k × timeoutStepMs; a refused login or a stop ends them. Pass
+// a `wait` that watches the stop check to stop during the pauses. Returns
+// the last failure when none succeeds.
 MailStatus reconnectAfterFailure(SmtpClient& client,
                                  const std::function<void(int)>& wait = sleepMilliseconds,
                                  int attempts = kReconnectAttempts,

@@ -176,7 +176,12 @@ MxAnswer MxResolver::lookup(const std::string& domain) const {
   // three servers, each asked once).
   using Clock = std::chrono::steady_clock;
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(3 * timeoutMs_ + 1000);
+  bool stopped = false;
   while (!query.done) {
+    if (stopCheck_ && stopCheck_()) {
+      stopped = true;
+      break;
+    }
     fd_set reading;
     fd_set writing;
     FD_ZERO(&reading);
@@ -184,6 +189,7 @@ MxAnswer MxResolver::lookup(const std::string& domain) const {
     int count = ares_fds(channel, &reading, &writing);
     long left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (count == 0 || left <= 0) break;
+    if (stopCheck_) left = std::min<long>(left, kStopCheckMs);
     timeval most{left / 1000, static_cast<suseconds_t>((left % 1000) * 1000)};
     timeval wait{};
     timeval* chosen = ares_timeout(channel, &most, &wait);
@@ -192,8 +198,10 @@ MxAnswer MxResolver::lookup(const std::string& domain) const {
   }
   if (!query.done) {
     ares_cancel(channel);
-    query.answer.outcome = MxAnswer::Outcome::TimedOut;
-    query.answer.message = "no mail exchanger for " + domain + ": the DNS server did not answer in time";
+    query.answer.outcome = stopped ? MxAnswer::Outcome::Stopped : MxAnswer::Outcome::TimedOut;
+    query.answer.message = stopped ? "looking up " + domain + " was stopped by the user"
+                                   : "no mail exchanger for " + domain +
+                                         ": the DNS server did not answer in time";
   }
   ares_destroy(channel);
   return query.answer;

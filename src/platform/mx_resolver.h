@@ -12,6 +12,7 @@
 
 #include "platform/mail_status.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct MailExchanger {
 };
 
 struct MxAnswer {
-  enum class Outcome { Found, NoRecords, NoSuchDomain, TimedOut, Failed };
+  enum class Outcome { Found, NoRecords, NoSuchDomain, TimedOut, Failed, Stopped };
   Outcome outcome = Outcome::Failed;
   std::vector<MailExchanger> exchangers;  // sorted; non-empty when found
   std::string message;                    // narrow; empty when found
@@ -41,6 +42,10 @@ class MxResolver {
   MailStatus setServer(const std::string& text);
   // How long one server may take to answer.
   void setTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
+  // Asked at least every kStopCheckMs while waiting for an answer: true
+  // ends the lookup as Stopped. Empty for none.
+  static constexpr int kStopCheckMs = 100;
+  void setStopCheck(std::function<bool()> check) { stopCheck_ = std::move(check); }
 
   // Asks for the MX records of the domain (narrow text). Each call stands
   // alone: nothing of an earlier answer carries over. Returns within the
@@ -50,6 +55,7 @@ class MxResolver {
  private:
   std::string servers_;  // c-ares "address:port" form; empty for the system's
   int timeoutMs_ = kDefaultTimeoutMs;
+  std::function<bool()> stopCheck_;
 };
 
 }  // namespace platform

@@ -105,3 +105,15 @@ TEST(MailMx, DirectDeliveryReachesTheExchanger) {
   EXPECT_EQ(received["rcpt_tos"].toArray(), QJsonArray{"li@direct.test"});
   EXPECT_EQ(received["subject"].toString(), QString::fromUtf8("直接传送"));
 }
+
+TEST(MailMx, AStopEndsALookupThatWaitsForAnAnswer) {
+  SilentServer silent(SilentServer::Udp);
+  MxResolver resolver;
+  ASSERT_TRUE(resolver.setServer(loopback(silent.port())).ok());
+  resolver.setTimeout(60000);
+  int asked = 0;
+  resolver.setStopCheck([&asked] { return ++asked > 2; });
+  MxAnswer answer = resolver.lookup("example.test");
+  EXPECT_EQ(answer.outcome, MxAnswer::Outcome::Stopped) << answer.message;
+  EXPECT_EQ(asked, 3);
+}

@@ -302,3 +302,106 @@ TEST(MailSmtp, ConnectionLoopsAreBounded) {
   EXPECT_TRUE(client.connected());
   EXPECT_EQ(waits.size(), 1u);
 }
+
+namespace {
+
+MailMessage messageTo(const char* address) {
+  MailMessage message = chineseMessage();
+  EXPECT_TRUE(message.setRecipients(address).ok());
+  return message;
+}
+
+}  // namespace
+
+TEST(MailSmtp, ServerAnswersSayWhetherAMessageMayBeTriedAgain) {
+  ScriptServer server("smtp_server.py", {"--refuse", "gone@example.cn", "--defer", "busy@example.cn"});
+  ASSERT_TRUE(server.started());
+  struct Case {
+    const char* address;
+    MailStatus::Reason reason;
+    const char* quoted;
+  };
+  const Case cases[] = {
+      {"gone@example.cn", MailStatus::Reason::Permanent, "550 5.1.1 mailbox unavailable"},
+      {"busy@example.cn", MailStatus::Reason::Temporary, "451 4.3.0 try again later"},
+      {"li@example.cn", MailStatus::Reason::None, ""},
+  };
+  SmtpClient client;
+  client.setServer("127.0.0.1", server.port());
+  for (const Case& c : cases) {
+    if (!client.connected()) ASSERT_TRUE(client.connect(5000).ok());
+    MailStatus sent = client.send(messageTo(c.address));
+    EXPECT_EQ(sent.reason(), c.reason) << c.address << ": " << sent.message();
+    EXPECT_NE(sent.message().find(c.quoted), std::string::npos) << sent.message();
+  }
+  // A server that cannot be reached is the connection's fault.
+  SmtpClient nowhere;
+  nowhere.setServer("127.0.0.1", refusedPort());
+  EXPECT_EQ(nowhere.connect(5000).reason(), MailStatus::Reason::Connection);
+}
+
+TEST(MailSmtp, LoginByLoginOrPlainAndARefusedOneIsNeverRepeated) {
+  struct Case {
+    QStringList options;
+    MailStatus::Reason reason;
+    const char* mechanism;  // the one used, or none
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"--offer", "LOGIN", "--offer", "PLAIN"}, MailStatus::Reason::None, "LOGIN", ""},
+      {{"--offer", "PLAIN"}, MailStatus::Reason::None, "PLAIN", ""},
+      {{"--offer", "CRAM-MD5"}, MailStatus::Reason::NoLoginMethod, nullptr,
+       "no login method this program can use (LOGIN or PLAIN), only CRAM-MD5"},
+      {{"--refuse-login"}, MailStatus::Reason::LoginRefused, "LOGIN",
+       "refused the user name or password (the server answered \"535"},
+      {{"--refuse-login", "--offer", "PLAIN"}, MailStatus::Reason::LoginRefused, "PLAIN",
+       "refused the user name or password"},
+  };
+  for (const Case& c : cases) {
+    const QString name = c.options.join(' ');
+    ScriptServer server("smtp_server.py", QStringList{"--auth"} + c.options);
+    ASSERT_TRUE(server.started());
+    SmtpClient client;
+    client.setServer("127.0.0.1", server.port());
+    client.setAccount("xiaoming", "secret");
+    std::vector<int> waits;
+    MailStatus status = platform::connectWithAttempts(client);
+    if (!status.ok()) {
+      status = platform::reconnectAfterFailure(client, [&waits](int ms) { waits.push_back(ms); });
+    }
+    EXPECT_EQ(status.reason(), c.reason) << name.toStdString() << ": " << status.message();
+    EXPECT_NE(status.message().find(c.said), std::string::npos) << status.message();
+    client.disconnect();
+    std::vector<QJsonObject> logins = server.stop();
+    // One login at most, however many attempts the loops allow.
+    ASSERT_EQ(logins.size(), c.mechanism ? (status.ok() ? 1u : 2u) : 0u) << name.toStdString();
+    if (c.mechanism) EXPECT_EQ(text(logins[0], "mechanism"), c.mechanism);
+  }
+}
+
+TEST(MailSmtp, AStopEndsConnectingAndAMessageTheServerHolds) {
+  SilentServer silent(SilentServer::Tcp);
+  ScriptServer slow("smtp_server.py", {"--slow-data", "100"});
+  ASSERT_TRUE(slow.started());
+  bool stop = false;
+  SmtpClient client;
+  client.setStopCheck([&stop] { return stop; });
+
+  // Connecting to a server that never greets.
+  client.setServer("127.0.0.1", silent.port());
+  stop = true;
+  EXPECT_EQ(client.connect(60000).reason(), MailStatus::Reason::Stopped);
+  EXPECT_FALSE(client.connected());
+
+  // A message the server sits on after its end, libcurl's own wait: the
+  // session is dropped, and the server never took the message.
+  stop = false;
+  client.setServer("127.0.0.1", slow.port());
+  ASSERT_TRUE(client.connect(5000).ok());
+  const auto start = std::chrono::steady_clock::now();
+  client.setStopCheck([start] { return millisecondsSince(start) > 300; });
+  MailStatus sent = client.send(messageTo("li@example.cn"));
+  EXPECT_EQ(sent.reason(), MailStatus::Reason::Stopped) << sent.message();
+  EXPECT_FALSE(client.connected());
+  for (const QJsonObject& event : slow.stop()) EXPECT_NE(text(event, "event"), "message");
+}

@@ -6,9 +6,14 @@ Prints the port on the first line, then one JSON line per event:
   {"event": "message", "peer", "mail_from", "rcpt_tos", "tls", "auth", ...}
 where a message is described as Python's email package parses it. Stops
 when its standard input closes, or after --lifetime seconds at most.
---refuse ADDRESS refuses that recipient every time; --drop-after N closes a
-connection at the next MAIL after N messages on it; --count-only skips the
-per-message events and prints {"event": "count", "messages"} at the end.
+--refuse ADDRESS refuses that recipient every time (550), --defer ADDRESS
+answers "not now" (451); --drop-after N closes a connection at the next MAIL
+after N messages on it; --slow-data SECONDS waits that long before taking a
+message; --count-only skips the per-message events and prints
+{"event": "count", "messages"} at the end. With --auth, --offer MECHANISM
+(repeatable; LOGIN, PLAIN, CRAM-MD5) limits the login methods offered, and
+--refuse-login refuses every login. --host and --port choose where to
+listen (127.0.0.1 and a free port by default).
 """
 import argparse
 import asyncio
@@ -67,11 +72,15 @@ class Handler:
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address in self.arguments.refuse:
             return "550 5.1.1 mailbox unavailable"
+        if address in self.arguments.defer:
+            return "451 4.3.0 try again later"
         envelope.rcpt_tos.append(address)
         envelope.rcpt_options.extend(rcpt_options)
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.arguments.slow_data:
+            await asyncio.sleep(self.arguments.slow_data)
         session.messages = getattr(session, "messages", 0) + 1
         self.count += 1
         if self.arguments.count_only:
@@ -89,11 +98,23 @@ class Handler:
         return "250 OK"
 
 
-def authenticator(server, session, envelope, mechanism, auth_data):
-    emit({"event": "auth", "mechanism": mechanism,
-          "login": auth_data.login.decode("utf-8", "replace"),
-          "tls": session.ssl is not None})
-    return AuthResult(success=True)
+class CramHandler(Handler):
+    """Offers CRAM-MD5 as well, a method whose logins always fail."""
+
+    async def auth_CRAM__MD5(self, server, args):
+        emit({"event": "auth", "mechanism": "CRAM-MD5", "login": "", "tls": False})
+        return AuthResult(success=False, handled=False)
+
+
+def make_authenticator(arguments):
+    def authenticator(server, session, envelope, mechanism, auth_data):
+        emit({"event": "auth", "mechanism": mechanism,
+              "login": auth_data.login.decode("utf-8", "replace"),
+              "tls": session.ssl is not None})
+        if arguments.refuse_login:
+            return AuthResult(success=False, handled=False)
+        return AuthResult(success=True)
+    return authenticator
 
 
 async def serve(arguments):
@@ -102,14 +123,18 @@ async def serve(arguments):
         tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         tls.load_cert_chain(arguments.cert, arguments.key)
 
-    handler = Handler(arguments)
+    offered = set(arguments.offer or ["LOGIN", "PLAIN"])
+    handler = (CramHandler if "CRAM-MD5" in offered else Handler)(arguments)
+    authenticator = make_authenticator(arguments)
 
     def factory():
         return SMTP(handler, hostname="localhost", tls_context=tls,
                     authenticator=authenticator if arguments.auth else None,
+                    auth_exclude_mechanism=[m for m in ("LOGIN", "PLAIN") if m not in offered],
                     auth_require_tls=False, decode_data=False)
 
-    server = await asyncio.get_running_loop().create_server(factory, "127.0.0.1", 0)
+    server = await asyncio.get_running_loop().create_server(factory, arguments.host,
+                                                            arguments.port)
     print(server.sockets[0].getsockname()[1], flush=True)
     stopped = asyncio.Event()
     loop = asyncio.get_running_loop()
@@ -129,11 +154,17 @@ def main():
     logging.getLogger("mail.log").setLevel(logging.CRITICAL)
     warnings.simplefilter("ignore", DeprecationWarning)
     parser = argparse.ArgumentParser()
-    parser.add_argument("--auth", action="store_true", help="offer AUTH LOGIN and PLAIN")
+    parser.add_argument("--auth", action="store_true", help="offer AUTH (LOGIN and PLAIN)")
     parser.add_argument("--cert", help="PEM certificate: offer STARTTLS")
     parser.add_argument("--key", help="PEM key of --cert")
     parser.add_argument("--lifetime", type=float, default=120)
     parser.add_argument("--refuse", action="append", default=[])
+    parser.add_argument("--defer", action="append", default=[])
+    parser.add_argument("--slow-data", type=float, default=0)
+    parser.add_argument("--offer", action="append")
+    parser.add_argument("--refuse-login", action="store_true")
+    parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--drop-after", type=int, default=0)
     parser.add_argument("--count-only", action="store_true")
     asyncio.run(serve(parser.parse_args()))
