@@ -151,8 +151,6 @@ void TCustomerListForm::buildCommandPanel(QWidget* panel) {
   eventReportButton = plainButton(panel, "eventReportButton", "事报");
   chequeReportButton = plainButton(panel, "chequeReportButton", "支报");
   printButton = plainButton(panel, "printButton", "列印");
-  duplicatesButton = plainButton(panel, "duplicatesButton", "重复客户");
-  deletedButton = plainButton(panel, "deletedButton", "已删除客户");
 
   for (QToolButton* button :
        {(commandButton(panel, insertAction)), commandButton(panel, deleteAction),
@@ -167,7 +165,7 @@ void TCustomerListForm::buildCommandPanel(QWidget* panel) {
         commandButton(panel, receiptAction), commandButton(panel, emailAction),
         commandButton(panel, passwordAction), eventsButton,
         eventReportButton, chequeReportButton,
-        printButton, duplicatesButton, deletedButton})
+        printButton})
     second->addWidget(button);
   second->addStretch(1);
   rows->addLayout(first);
@@ -214,6 +212,12 @@ void TCustomerListForm::buildFilterPanel(QWidget* panel) {
   reverseSort = new QCheckBox(QStringLiteral("倒序"), panel);
   reverseSort->setObjectName(QStringLiteral("reverseSort"));
   clearButton = plainButton(panel, "clearButton", "清除");
+  // The duplicate and deleted customers sit in the filter panel's free
+  // place: the command rows are full at the window's 800 pixels.
+  duplicatesButton = plainButton(panel, "duplicatesButton", "重复");
+  deletedButton = plainButton(panel, "deletedButton", "已删除");
+  duplicatesButton->setToolTip(QStringLiteral("重复客户: 找出及合并重复的客户"));
+  deletedButton->setToolTip(QStringLiteral("已删除客户: 还原删除或合并的客户"));
 
   QWidget* rows[3][9] = {
       {nameLabel, name, addressLabel, address, faxLabel, fax, categoryLabel, category, eventSearchButton},
@@ -228,9 +232,15 @@ void TCustomerListForm::buildFilterPanel(QWidget* panel) {
   sortBox->addWidget(reverseSort);
   sortBox->addWidget(clearButton);
   grid->addLayout(sortBox, 2, 8);
-  // The two filter buttons keep to the height of the boxes beside them, so
+  auto* customersBox = new QHBoxLayout;
+  customersBox->setSpacing(4);
+  customersBox->addWidget(duplicatesButton);
+  customersBox->addWidget(deletedButton);
+  grid->addLayout(customersBox, 1, 8);
+  // The filter panel's buttons keep to the height of the boxes beside them, so
   // the three filter rows are evenly spaced.
-  for (QToolButton* button : {eventSearchButton, clearButton}) {
+  for (QToolButton* button : {duplicatesButton, deletedButton}) button->setMinimumWidth(0);
+  for (QToolButton* button : {eventSearchButton, clearButton, duplicatesButton, deletedButton}) {
     button->setMinimumHeight(name->sizeHint().height());
     button->setMaximumHeight(name->sizeHint().height());
   }

@@ -75,8 +75,8 @@ class TCustomerListForm : public QMainWindow {
   QToolButton* eventReportButton;  // "事报"
   QToolButton* chequeReportButton; // "支报"
   QToolButton* printButton;        // "列印"
-  QToolButton* duplicatesButton;   // "重复客户"
-  QToolButton* deletedButton;      // "已删除客户" (the recycle bin)
+  QToolButton* duplicatesButton;   // "重复": the duplicate customers
+  QToolButton* deletedButton;      // "已删除": the deleted customers (recycle bin)
   // Status bar: hints, and the number of customers listed.
   QLabel* hintPanel;
   QLabel* countPanel;

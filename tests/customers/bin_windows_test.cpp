@@ -304,6 +304,7 @@ TEST_F(BinMainWindow, StartUpErasesOnlyOldEntriesAndTheButtonsOpenBothWindows) {
   window.show();
   window.FormShow();
   ASSERT_EQ(window.state(), TCustomerListForm::State::Running);
+  EXPECT_LE(window.minimumSizeHint().width(), 800) << "the two buttons keep the window within 800 pixels";
   dbCursor<DeletedCustomer> left(dbCursorViewOnly, &db);
   ASSERT_EQ(left.select("order by id"), 2);
   EXPECT_EQ(left->id, 12);
