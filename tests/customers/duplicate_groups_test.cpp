@@ -5,15 +5,20 @@
 #include <map>
 #include <set>
 
+#include <QLabel>
+
+#include "customer_fixture.h"
+#include "customers/duplicate_form.h"
 #include "customers/duplicate_groups.h"
 #include "customers/duplicate_keys.h"
+#include "platform/string_grid.h"
 #include "platform/text.h"
 
 namespace {
 
 using namespace duplicates;
 
-std::string gb(const char* utf8) { return platform::utf8ToNarrow(utf8); }
+std::string gb(const char* utf8) { return narrow(utf8); }
 
 TEST(DuplicateKeys, TelephonesMatchWhateverTheWayTheyWereWritten) {
   struct Case {
@@ -112,18 +117,22 @@ std::vector<Candidate> distinctCustomers() {
   return rows;
 }
 
-TEST(DuplicateGroups, FindsThePlantedGroupsAndNoOtherAmongTenThousand) {
+using Found = std::map<std::set<int4>, std::set<ReasonKind>>;
+
+// The planted groups, with the reasons they must give.
+const Found planted = {
+    {{30001, 30002, 30003}, {ReasonKind::Telephone}},
+    {{30011, 30012}, {ReasonKind::Telephone}},
+    {{30021, 30022}, {ReasonKind::Email}},
+    {{30031, 30032, 30033}, {ReasonKind::Company}},
+    {{30041, 30042, 30043}, {ReasonKind::Company}},
+    {{30051, 30052, 30053}, {ReasonKind::Telephone, ReasonKind::Email}},  // a chain
+    {{30061, 30062}, {ReasonKind::Telephone, ReasonKind::Email, ReasonKind::Company}},
+};
+
+// The distinct customers and the planted ones.
+std::vector<Candidate> customersWithPlantedGroups() {
   std::vector<Candidate> rows = distinctCustomers();
-  // The planted groups, with the reasons they must give.
-  const std::map<std::set<int4>, std::set<ReasonKind>> planted = {
-      {{30001, 30002, 30003}, {ReasonKind::Telephone}},
-      {{30011, 30012}, {ReasonKind::Telephone}},
-      {{30021, 30022}, {ReasonKind::Email}},
-      {{30031, 30032, 30033}, {ReasonKind::Company}},
-      {{30041, 30042, 30043}, {ReasonKind::Company}},
-      {{30051, 30052, 30053}, {ReasonKind::Telephone, ReasonKind::Email}},  // a chain
-      {{30061, 30062}, {ReasonKind::Telephone, ReasonKind::Email, ReasonKind::Company}},
-  };
   rows.push_back(customer(30001, "A1", "+86 138-0013-8000"));
   rows.push_back(customer(30002, "A2", "", "13800138000"));
   rows.push_back(customer(30003, "A3", "0086 138 0013 8000"));
@@ -142,18 +151,25 @@ TEST(DuplicateGroups, FindsThePlantedGroupsAndNoOtherAmongTenThousand) {
   rows.push_back(customer(30053, "E3", "", "", "E@EXAMPLE.NET"));
   rows.push_back(customer(30061, "Same Ltd", "88776655", "", "same@example.net"));
   rows.push_back(customer(30062, "SAME", "8877 6655", "", "same@example.net"));
+  return rows;
+}
 
-  const std::vector<Group> groups = findGroups(rows);
-  std::map<std::set<int4>, std::set<ReasonKind>> found;
+Found membersAndReasons(const std::vector<Group>& groups) {
+  Found found;
   for (const Group& group : groups) {
     std::set<int4> numbers;
     for (const Candidate& c : group.members) numbers.insert(c.id);
     std::set<ReasonKind> kinds;
     for (const Reason& r : group.reasons) kinds.insert(r.kind);
-    found[numbers] = kinds;
     EXPECT_FALSE(group.reasons.empty());
+    found[numbers] = kinds;
   }
-  EXPECT_EQ(found, planted);
+  return found;
+}
+
+TEST(DuplicateGroups, FindsThePlantedGroupsAndNoOtherAmongTenThousand) {
+  const std::vector<Group> groups = findGroups(customersWithPlantedGroups());
+  EXPECT_EQ(membersAndReasons(groups), planted);
   ASSERT_EQ(groups.size(), planted.size());
   // Ordered by their first member; each reason names who shares it.
   EXPECT_EQ(groups.front().members.front().id, 30001);
@@ -161,6 +177,25 @@ TEST(DuplicateGroups, FindsThePlantedGroupsAndNoOtherAmongTenThousand) {
   EXPECT_EQ(chain.kind, ReasonKind::Telephone);
   EXPECT_EQ(chain.numbers, (std::vector<int4>{30051, 30052}));
   EXPECT_EQ(platform::narrowToUtf8(describeReason(chain)), "电话相同: +852 2345 6789 (编号 30051, 30052)");
+}
+
+using DuplicateWindow = CustomerDatabase;
+
+TEST_F(DuplicateWindow, FindsThePlantedGroupsInTheDatabaseAndNoOther) {
+  for (const Candidate& c : customersWithPlantedGroups()) {
+    Customer row;
+    row.id = c.id;
+    row.name = c.name;
+    row.telephone = c.telephone;
+    row.mobile = c.mobile;
+    row.email = c.email;
+    ASSERT_FALSE(db().insert(row).isNull());
+  }
+  ASSERT_TRUE(db().commit());
+  TDuplicateForm form(db());
+  EXPECT_EQ(membersAndReasons(form.groups()), planted);
+  EXPECT_EQ(form.groupGrid->rowCount(), static_cast<int>(planted.size()));
+  EXPECT_EQ(form.countLabel->text(), QStringLiteral("重复组数: %1").arg(planted.size()));
 }
 
 }  // namespace
