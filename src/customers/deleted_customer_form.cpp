@@ -189,6 +189,13 @@ void TDeletedCustomerForm::helpActionExecute() {
 
 void TDeletedCustomerForm::exitActionExecute() { reject(); }
 
+void TDeletedCustomerForm::done(int result) {
+  // Arrows or the wheel change the days without ending the edit: the value
+  // shown when the window closes is the one kept.
+  keepDaysChange();
+  QDialog::done(result);
+}
+
 bool showDeletedCustomers(vortlDatabase& database, QWidget* owner) {
   TDeletedCustomerForm form(database, owner);
   platform::showModal(form);

@@ -54,6 +54,8 @@ class TDeletedCustomerForm : public QDialog {
   void keepDaysChange();
   void helpActionExecute();
   void exitActionExecute();
+  // However the window closes, the kept days shown are stored.
+  void done(int result) override;
 
  private:
   std::vector<db_oid> selectedEntries() const;

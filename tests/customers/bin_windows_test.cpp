@@ -228,6 +228,11 @@ TEST_F(BinWindows, TheBinRestoresWithANewNumberWhenTheOldIsTakenAndErasesAfterAQ
   bin.keepDaysChange();
   EXPECT_EQ(binKeepDays(db()), 30);
   db().commit();
+  // Changed by the arrows and closed with F12: still stored.
+  bin.keepDays->stepBy(5);
+  bin.exitAction->trigger();
+  EXPECT_EQ(binKeepDays(db()), 35);
+  db().commit();
 }
 
 TEST_F(BinWindows, SelectingAGroupShowsItsCustomersAndItsReasons) {
