@@ -187,7 +187,7 @@ class Run {
     return skip(row, status);
   }
 
-  // Connects again after pauses; false (after logging why) when it cannot.
+  // Connects again after pauses; false when it cannot (the caller logs why).
   bool reconnect(SmtpClient& client) {
     reconnected_ = platform::reconnectAfterFailure(
         client, [this](int milliseconds) { pause(milliseconds); }, platform::kReconnectAttempts,

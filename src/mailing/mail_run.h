@@ -54,7 +54,9 @@ class MailRunEvents {
   // A message for the user (narrow text), in the order of the run; the run
   // waits until it returns.
   virtual void tell(const std::string& message) { (void)message; }
-  // Asked between messages: true ends the run after the current one.
+  // Asked often, from every phase (lookups, connecting, sending, pauses):
+  // true ends the run within a second; a message the server already took
+  // still counts as sent.
   virtual bool stopRequested() { return false; }
 };
 
