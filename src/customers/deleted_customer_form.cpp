@@ -63,6 +63,10 @@ TDeletedCustomerForm::TDeletedCustomerForm(vortlDatabase& database, QWidget* own
                                  {"说明", 110}});
   grid->setNumericColumn(numberColumn, true);
   grid->setNumericColumn(eventsColumn, true);
+  customers::applyCustomerCaptions(*grid, database_,
+                                   {{nameColumn, &CustomerLabel::name}, {personColumn, &CustomerLabel::person},
+                                    {telephoneColumn, &CustomerLabel::telephone},
+                                    {emailColumn, &CustomerLabel::email}});
   layout->addWidget(grid, 1);
 
   auto* settingRow = new QHBoxLayout;

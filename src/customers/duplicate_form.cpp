@@ -67,6 +67,10 @@ TDuplicateForm::TDuplicateForm(vortlDatabase& database, QWidget* owner)
                                       {{"ID", 1}, {"编号", 50}, {"公司名称", 170}, {"联络人", 90},
                                        {"电话", 110}, {"手提", 110}, {"电邮", 160}, {"事项", 50}});
   memberGrid->setNumericColumn(1, true);
+  customers::applyCustomerCaptions(*memberGrid, database_,
+                                   {{2, &CustomerLabel::name}, {3, &CustomerLabel::person},
+                                    {4, &CustomerLabel::telephone}, {5, &CustomerLabel::mobile},
+                                    {6, &CustomerLabel::email}});
   layout->addWidget(memberGrid, 3);
 
   auto* keepRow = new QHBoxLayout;

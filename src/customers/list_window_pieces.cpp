@@ -6,6 +6,8 @@
 
 #include "platform/fonts.h"
 #include "platform/string_grid.h"
+#include "platform/text.h"
+#include "store/vortl_database.h"
 #include "ui/key_actions.h"
 
 namespace customers {
@@ -38,6 +40,15 @@ platform::StringGrid* newListGrid(QWidget& parent, const char* name,
     ++column;
   }
   return grid;
+}
+
+void applyCustomerCaptions(platform::StringGrid& grid, vortlDatabase& database,
+                           std::initializer_list<std::pair<int, std::string CustomerLabel::*>> columns) {
+  dbCursor<CustomerLabel> labels(dbCursorViewOnly, &database);
+  if (labels.select() > 0) {
+    for (const auto& [column, field] : columns) grid.setTitle(column, platform::toUi(labels.get()->*field));
+  }
+  database.commit();
 }
 
 }  // namespace customers

@@ -6,12 +6,15 @@
 #include <QKeySequence>
 #include <QString>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 class QAction;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
+class vortlDatabase;
+struct CustomerLabel;
 
 namespace platform {
 class StringGrid;
@@ -29,5 +32,10 @@ QPushButton* newCommandButton(QWidget& window, QHBoxLayout& row, const char* nam
 // holds a row identifier, kept out of sight by a width of one pixel.
 platform::StringGrid* newListGrid(QWidget& parent, const char* name,
                                   std::initializer_list<std::pair<const char*, int>> columns);
+
+// Titles the grid's columns of customer fields with the user's captions,
+// as the main list does, when there is a CustomerLabel row (none is made).
+void applyCustomerCaptions(platform::StringGrid& grid, vortlDatabase& database,
+                           std::initializer_list<std::pair<int, std::string CustomerLabel::*>> columns);
 
 }  // namespace customers

@@ -193,8 +193,17 @@ TEST_F(BinWindows, TheBinRestoresWithANewNumberWhenTheOldIsTakenAndErasesAfterAQ
   ASSERT_TRUE(db().commit());
   addCustomer(5, "New five");
 
+  {
+    // The user's captions title the customer columns, as in the main list.
+    CustomerLabel labels;
+    labels.name = narrow("客户");
+    labels.email = "E-mail";
+    db().insert(labels);
+  }
   DialogScript script;
   TDeletedCustomerForm bin(db());
+  EXPECT_EQ(bin.grid->title(TDeletedCustomerForm::nameColumn), "客户");
+  EXPECT_EQ(bin.grid->title(TDeletedCustomerForm::emailColumn), "E-mail");
   EXPECT_EQ(bin.keepDays->value(), 90);
   ASSERT_EQ(bin.grid->rowCount(), 2);
   EXPECT_EQ(bin.countLabel->text(), "资料数目: 2");
