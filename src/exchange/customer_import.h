@@ -21,8 +21,8 @@ struct ImportResult {
   Status status = Status::Imported;
   int rowsRead = 0;    // imported and duplicates together
   int duplicates = 0;  // rows left out for an e-mail already present
-  // Cells of the imported rows that came from a damaged part of the file
-  // and were read with a replacement character where a character was cut.
+  // Cells of the rows read (columns 1 to 11) that came from a damaged part
+  // of the file, read with a replacement character where one was cut.
   int damagedCells = 0;
   // Unreadable: why, when the reader could say it in words the user can
   // act on (a quote never closed, a formula without its result).
