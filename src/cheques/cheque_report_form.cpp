@@ -198,6 +198,7 @@ void TChequeReportForm::queryActionExecute() {
     grid->setTable(std::move(rows.table));
     if (!ids_.empty()) grid->setRowSelected(0, true);
   }
+  fitAmountColumn();
   enableRowCommands(!ids_.empty());
   showTotals();
   if (ids_.empty()) showMessage(QStringLiteral("没有资料."), this);
@@ -234,6 +235,12 @@ void TChequeReportForm::rewriteRow(int row, const Cheque& cheque, db_oid id) {
                      registerDescriptionColumn, registerAmountColumn})
     grid->setCell(row, column, cells[static_cast<std::size_t>(column)]);
   amounts_[static_cast<std::size_t>(row)] = cheque.amount;
+  fitAmountColumn();
+}
+
+void TChequeReportForm::fitAmountColumn() {
+  // A large amount widens the column rather than show as "1,000,000…".
+  grid->fitColumnToText(registerAmountColumn, columnWidths[registerAmountColumn]);
 }
 
 void TChequeReportForm::updateActionExecute() {

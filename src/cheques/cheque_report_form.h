@@ -78,6 +78,8 @@ class TChequeReportForm : public QDialog {
   RegisterFilter currentFilter() const;
   void enableRowCommands(bool enabled);
   void rewriteRow(int row, const Cheque& cheque, db_oid id);
+  // The amount column as wide as its widest amount, at least its own width.
+  void fitAmountColumn();
 
   std::vector<dbReference<ChequeSetup>> setups_;  // list position - 1
   std::vector<db_oid> ids_;                       // per grid row

@@ -41,12 +41,13 @@ struct GridPrinter::Style {
   QFont fixedFont;
   QPen cellPen;
   DrawCell drawCell;
+  std::vector<double> widths;
 
   double drawRow(PageCanvas& canvas, int row, double x, double y) const {
     double height = grid->rowHeight(row);
     canvas.setFont(row < grid->fixedRows() ? fixedFont : cellFont);
-    for (int column = 0; column < grid->columnCount(); ++column) {
-      int width = grid->columnWidth(column);
+    for (int column = 0; column < grid->columnCount() && column < static_cast<int>(widths.size()); ++column) {
+      double width = widths[static_cast<std::size_t>(column)];
       if (width <= 0) continue;
       QRectF rect(x, y, width, height);
       if (drawCell) {
@@ -96,7 +97,8 @@ double GridPrinter::print(double x, double y, Unit unit) {
   PreviewDocument& document = canvas_.document();
   x = toPixels(x, unit);
   y = toPixels(y, unit);
-  auto style = std::make_shared<const Style>(Style{grid_, cellFont_, fixedFont_, cellPen_, onDrawCell_});
+  auto style =
+      std::make_shared<const Style>(Style{grid_, cellFont_, fixedFont_, cellPen_, onDrawCell_, printedWidths(x)});
   int fixed = std::min(grid_->fixedRows(), grid_->rowCount());
   double titleHeight = 0;
   for (int row = 0; row < fixed; ++row) titleHeight += grid_->rowHeight(row);
@@ -120,6 +122,71 @@ double GridPrinter::print(double x, double y, Unit unit) {
     run->end = row + 1;
   }
   return y;
+}
+
+bool GridPrinter::readsAsNumber(const QString& text) {
+  bool digit = false;
+  for (QChar c : text) {
+    if (c.isDigit())
+      digit = true;
+    else if (!QStringLiteral(",.+-/: ").contains(c))
+      return false;
+  }
+  return digit;
+}
+
+std::vector<double> GridPrinter::printedWidths(double x) {
+  const int columns = grid_->columnCount();
+  std::vector<double> widths(static_cast<std::size_t>(columns), 0);
+  std::vector<double> numbers(static_cast<std::size_t>(columns), 0);  // width of the widest number
+  // The drawn cell keeps 2 pixels free on each side; one more for rounding.
+  constexpr double padding = 5;
+  const QFont saved = canvas_.font();
+  for (int column = 0; column < columns; ++column)
+    widths[static_cast<std::size_t>(column)] = std::max(grid_->columnWidth(column), 0);
+  // The widest character a number can hold, so that a number that surely
+  // fits is not measured (a long list has many).
+  auto widestCharacter = [this] {
+    double widest = 0;
+    for (QChar c : QStringLiteral("0123456789,.+-/: ")) widest = std::max(widest, canvas_.textWidth(c, Unit::Pixels));
+    return widest;
+  };
+  double character = 0;
+  for (int row = 0; row < grid_->rowCount(); ++row) {
+    if (row == 0 || row == grid_->fixedRows()) {
+      canvas_.setFont(row < grid_->fixedRows() ? fixedFont_ : cellFont_);
+      character = widestCharacter();
+    }
+    for (int column = 0; column < columns; ++column) {
+      double& widest = numbers[static_cast<std::size_t>(column)];
+      const double width = widths[static_cast<std::size_t>(column)];
+      if (width <= 0) continue;
+      const QString text = grid_->cellText(column, row);
+      if (text.size() * character + padding <= std::max(widest, width) || !readsAsNumber(text)) continue;
+      widest = std::max(widest, canvas_.textWidth(text, Unit::Pixels) + padding);
+    }
+  }
+  canvas_.setFont(saved);
+
+  double total = 0;
+  double slack = 0;  // what the text columns may give up
+  for (int column = 0; column < columns; ++column) {
+    double& width = widths[static_cast<std::size_t>(column)];
+    const double widest = numbers[static_cast<std::size_t>(column)];
+    if (width > 0) width = std::max(width, widest);
+    total += width;
+    slack += width - std::min(width, widest);
+  }
+  const PreviewDocument& document = canvas_.document();
+  const double room = document.pageWidth(Unit::Pixels) - toPixels(document.margins().right, Unit::Millimeters) - x;
+  if (total <= room || slack <= 0) return widths;
+  // The text columns give up the excess in proportion to what they can give.
+  const double share = std::min(1.0, (total - room) / slack);
+  for (int column = 0; column < columns; ++column) {
+    double& width = widths[static_cast<std::size_t>(column)];
+    width -= share * (width - std::min(width, numbers[static_cast<std::size_t>(column)]));
+  }
+  return widths;
 }
 
 void GridPrinter::defaultDrawCell(PageCanvas& canvas, const GridSource& grid, const QPen& pen, int column, int row,

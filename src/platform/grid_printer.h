@@ -5,6 +5,13 @@
 // can be repeated at the top of every page. Two hooks let the owner act on
 // each new page and draw each cell itself.
 //
+// A printed number is never cut: a column is widened to its widest cell
+// that reads as a number (digits with , . + - / : as in amounts and dates).
+// A grid that then runs past the page's right margin is brought back onto
+// the paper by its columns of text, which give way in proportion to their
+// width and are cut at their end instead (never narrower than their own
+// numbers).
+//
 // Only the page breaks are worked out when the grid is printed (from the
 // row heights); the cells of a page are drawn when that page is shown or
 // printed, so the grid, and whatever the cell hook reads, must outlive the
@@ -20,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTableView;
 
@@ -83,6 +91,13 @@ class GridPrinter {
   // Draws each cell when its page is drawn; without it, defaultDrawCell.
   // The handler is kept with the pages as it is at the time of print().
   void setDrawCellHandler(DrawCell handler) { onDrawCell_ = std::move(handler); }
+
+  // The width each column is printed in, from x (canvas pixels) on the
+  // current page, as described at the top of this file.
+  std::vector<double> printedWidths(double x);
+
+  // Whether the grid printer keeps a cell's text whole.
+  static bool readsAsNumber(const QString& text);
 
   // Lays the whole grid out from (x, y), starting pages as needed, and
   // leaves on each page a drawing of its rows. Returns the y (canvas

@@ -19,6 +19,28 @@ QFont magnified(const QFont& font) {
   return large;
 }
 
+// The whole characters of `text` that fit in `width` (drawn-font pixels):
+// the end is cut, or the start when the text is right-aligned.
+QString cutToWidth(const QString& text, const QFont& font, double width, bool fromStart) {
+  QFontMetricsF metrics(font);
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  qsizetype low = 0, high = text.size();  // the longest part that fits: between low and high
+  auto part = [&](qsizetype length) { return fromStart ? text.right(length) : text.left(length); };
+  while (low < high) {
+    const qsizetype middle = (low + high + 1) / 2;
+    if (metrics.horizontalAdvance(part(middle)) <= width)
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  // Never half of a surrogate pair.
+  if (low > 0 && low < text.size()) {
+    const QChar edge = fromStart ? text.at(text.size() - low) : text.at(low - 1);
+    if (fromStart ? edge.isLowSurrogate() : edge.isHighSurrogate()) --low;
+  }
+  return part(low);
+}
+
 }  // namespace
 
 PageCanvas::PageCanvas(PreviewDocument& document) : document_(document), drawnFont_(magnified(font_)) {}
@@ -54,11 +76,14 @@ void PageCanvas::textOutRight(double x, double y, const QString& text, Unit unit
   textOutLeft(toPixels(x, unit) - textWidth(text, Unit::Pixels), toPixels(y, unit), text, Unit::Pixels);
 }
 
-void PageCanvas::textBox(const QRectF& box, const QString& text, Qt::Alignment alignment, Unit unit) {
+void PageCanvas::textBox(const QRectF& box, const QString& whole, Qt::Alignment alignment, Unit unit) {
   const QFont& font = drawnFont_;
   QColor color = fontColor_;
   QRectF rect(toPixels(box.x(), unit), toPixels(box.y(), unit), toPixels(box.width(), unit),
               toPixels(box.height(), unit));
+  // What does not fit is left out, not only clipped: a file printed to PDF
+  // then holds just the text that shows.
+  const QString text = cutToWidth(whole, font, rect.width() * magnify, alignment & Qt::AlignRight);
   document_.addOperation([font, color, rect, text, alignment](QPainter& painter) {
     painter.setClipRect(rect);
     painter.translate(rect.topLeft());

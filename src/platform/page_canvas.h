@@ -36,7 +36,8 @@ class PageCanvas {
   // Text on one line ending at x, its top at y.
   void textOutRight(double x, double y, const QString& text, Unit unit);
   // Text inside a box, aligned in it (Qt::AlignLeft | Qt::AlignTop and so
-  // on), clipped to the box.
+  // on), on one line, cut to the whole characters that fit the box: a
+  // right-aligned text loses its start, any other its end.
   void textBox(const QRectF& box, const QString& text, Qt::Alignment alignment, Unit unit);
 
   // A picture with its top-left corner at (x, y). At scale 1.0 a picture is

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QStyle>
 #include <algorithm>
 
 #include "platform/text.h"
@@ -125,6 +126,16 @@ void StringGrid::clearRows() {
   model_->clearRows();
   sortColumn_ = -1;
   showSortMark();
+}
+
+void StringGrid::fitColumnToText(int column, int minimumWidth) {
+  const QFontMetrics metrics(font());
+  int widest = 0;
+  for (int row = 0; row < rowCount(); ++row)
+    widest = std::max(widest, metrics.horizontalAdvance(toUi(cell(row, column))));
+  // The item views keep this margin on either side of a cell's text.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  setColumnWidth(column, std::max(minimumWidth, widest + 2 * margin + 1));
 }
 
 std::string StringGrid::cell(int row, int column) const {

@@ -63,6 +63,9 @@ class StringGrid : public QTableView {
   void clearRows();
   std::string cell(int row, int column) const;
   void setCell(int row, int column, std::string_view text);
+  // Widens `column` to show its widest cell whole, never narrower than
+  // `minimumWidth` pixels.
+  void fitColumnToText(int column, int minimumWidth);
   // The first shown row whose cell in `column` is `text`; -1 when none is.
   int findRow(int column, std::string_view text) const;
 

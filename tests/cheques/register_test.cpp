@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
+#include <QStyle>
 #include <QToolButton>
 #include <QPushButton>
 #include <QTest>
@@ -18,8 +19,10 @@
 #include "app/customer_list_form.h"
 #include "cheques/cheque_record_form.h"
 #include "cheques/register_export.h"
+#include "cheques/register_rows.h"
 #include "exchange/print_preview_form.h"
 #include "platform/file_dialogs.h"
+#include "platform/print_test_pdf.h"
 #include "platform/shell_open.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
@@ -375,6 +378,63 @@ TEST_F(RegisterTest, PrintsTitleLinesAndRowsThroughThePreview) {
       << printed.toStdString();
   EXPECT_TRUE(printed.contains(QStringLiteral("F20")));
   EXPECT_TRUE(printed.contains(QStringLiteral("200.50")));
+}
+
+// Large amounts: the grid's amount column widens to show them whole (its
+// own 80 pixels stay the least), and the printed register never cuts one:
+// a long description is cut at its end instead, never drawn over an amount.
+TEST_F(RegisterTest, LargeAmountsShowAndPrintWhole) {
+  const dbReference<ChequeSetup> setup = addSetup("大额");
+  const QDateTime when(firstDay(), QTime(10, 0));
+  const std::string longText = gb("长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长");
+  addCheque(setup, when, "1", "payee", longText, 1000000000.01);
+  addCheque(setup, when, "2", "payee", longText, 999999999999.99);
+  addCheque(setup, when, "3", "payee", "rent", 5);
+  briskoDatabase().commit();
+  TChequeReportForm form;
+
+  query(form, firstDay(), firstDay(), 0, "", "", "rent");
+  EXPECT_EQ(form.grid->columnWidth(registerAmountColumn), 80);
+  query(form, firstDay(), firstDay(), 0);
+  ASSERT_EQ(form.grid->rowCount(), 3);
+  const QFontMetrics metrics(form.grid->font());
+  const int margin = form.grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.grid) + 1;
+  for (int row = 0; row < 3; ++row) {
+    const QString text = platform::toUi(form.grid->cell(row, registerAmountColumn));
+    EXPECT_GE(form.grid->columnWidth(registerAmountColumn), metrics.horizontalAdvance(text) + 2 * margin) << text.toStdString();
+  }
+
+  const QString pdf = QString::fromStdString(folder.file("large.pdf"));
+  onPreview = [&](QDialog& dialog) {
+    auto& preview = dynamic_cast<TPrintPreviewForm&>(dialog);
+    platform::FileDialogHookScope files([pdf](const platform::FileDialogRequest&) { return pdf; });
+    preview.printerList->setCurrentIndex(preview.printerList->count() - 1);
+    preview.printButton->click();
+  };
+  form.printActionExecute();
+  const std::vector<printtest::Page> pages = printtest::readPdf(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  const printtest::Page& page = pages[0];
+  for (const char* amount : {"1,000,000,000.01", "999,999,999,999.99", "5.00"}) {
+    SCOPED_TRACE(amount);
+    const printtest::Word* word = page.find(QString::fromUtf8(amount));
+    ASSERT_NE(word, nullptr);
+    EXPECT_LE(word->right, page.width);
+    for (const printtest::Word& other : page.words) {
+      if (&other == word || other.bottom <= word->top || other.top >= word->bottom) continue;
+      EXPECT_TRUE(other.right <= word->left + 0.1 || other.left >= word->right - 0.1)
+          << other.text.toStdString() << " over the amount";
+    }
+  }
+  // The description shows its beginning, cut at its column's end.
+  int cut = 0;
+  for (const printtest::Word& word : page.words) {
+    if (!word.text.startsWith(QString::fromUtf8("长"))) continue;
+    ++cut;
+    EXPECT_LT(word.text.size(), 40);
+    EXPECT_EQ(word.text, QString(word.text.size(), QChar(0x957F)));
+  }
+  EXPECT_EQ(cut, 2);
 }
 
 TEST_F(RegisterTest, MainWindowButtonOpensTheRegister) {
