@@ -180,6 +180,9 @@ bool readXlsx(const std::string& path, Workbook& book, std::string* refusal) {
     if (xml.name() == QLatin1String("workbookPr")) {
       const QStringView flag = attributes.value("date1904");
       context.date1904 = flag == QLatin1String("1") || flag == QLatin1String("true");
+    } else if (xml.name() == QLatin1String("calcPr")) {
+      const QStringView flag = attributes.value("fullCalcOnLoad");
+      context.resultsUnsure = flag == QLatin1String("1") || flag == QLatin1String("true");
     } else if (xml.name() == QLatin1String("sheet")) {
       QString id;
       for (const QXmlStreamAttribute& attribute : attributes)

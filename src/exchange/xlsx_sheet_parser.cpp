@@ -178,11 +178,14 @@ struct WorksheetHandler {
   StringItemText inlineText;
 
   // A formula written without its result: a number cell (no type, or "n")
-  // whose value is missing or empty. (An empty text result is written
-  // with the type "str".)
+  // whose value is missing or empty (an empty text result is written with
+  // the type "str"); or, in a book to be calculated on opening, a stored
+  // 0, the placeholder of writers that do not calculate.
   bool resultMissing() const {
-    return hasFormula && trimmedView(value).empty() && type != "str" && type != "s" &&
-           type != "inlineStr";
+    if (!hasFormula) return false;
+    const std::string_view stored = trimmedView(value);
+    if (context.resultsUnsure && stored == "0" && (type.empty() || type == "n")) return true;
+    return stored.empty() && type != "str" && type != "s" && type != "inlineStr";
   }
 
   void start(const char* name, const char** attributes) {

@@ -18,6 +18,10 @@ struct XlsxContext {
   std::vector<std::string> sharedStrings;
   std::vector<Cell::Kind> styleKinds;  // by cell style number
   bool date1904 = false;
+  // The writer asks for every formula to be calculated on opening
+  // (calcPr fullCalcOnLoad): XlsxWriter and libxlsxwriter store 0 as the
+  // result of every formula they are not given one for.
+  bool resultsUnsure = false;
 };
 
 // The <si> items in order: their <t> texts, rich runs joined, phonetic

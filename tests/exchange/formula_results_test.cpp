@@ -107,13 +107,14 @@ TEST(FormulaResults, LeavesEverythingElseUncomputed) {
 }
 
 // The customer rows written by openpyxl (.xlsx) and xlwt (.xls) with
-// formulas and no results read as gnumeric computes them.
+// formulas and no results, and by XlsxWriter with 0 for every result in a
+// book marked for calculation on opening, read as gnumeric computes them.
 TEST(FormulaResults, FilesWithoutResultsReadAsGnumericComputesThem) {
   QFile csvFile(QString::fromStdString(fixture("formulas-gnumeric.csv")));
   ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
   Sheet expected;
   ASSERT_TRUE(exchange::parseCsv(csvFile.readAll().toStdString(), expected));
-  for (const char* file : {"openpyxl_formulas.xlsx", "xlwt_formulas.xls"}) {
+  for (const char* file : {"openpyxl_formulas.xlsx", "xlwt_formulas.xls", "xlsxwriter_formulas.xlsx"}) {
     exchange::Workbook book;
     std::string refusal;
     ASSERT_TRUE(exchange::readWorkbookFile(fixture(file), book, &refusal)) << file << refusal;
@@ -128,7 +129,8 @@ TEST(FormulaResults, FilesWithoutResultsReadAsGnumericComputesThem) {
 // One formula of a function among them: the file is refused, naming the
 // first such cell and how to get its results stored.
 TEST(FormulaResults, AFormulaThatCannotBeComputedRefusesTheFile) {
-  for (const char* file : {"openpyxl_formula_function.xlsx", "xlwt_formula_function.xls"}) {
+  for (const char* file : {"openpyxl_formula_function.xlsx", "xlwt_formula_function.xls",
+                           "xlsxwriter_formula_function.xlsx"}) {
     exchange::Workbook book;
     std::string refusal;
     EXPECT_FALSE(exchange::readWorkbookFile(fixture(file), book, &refusal)) << file;

@@ -9,12 +9,16 @@
       Asian formats (27, 32, 34, 35, 55) and serials outside the calendar.
       openpyxl and xlwt write no built-in format above 22 themselves, so
       those cells get a marker format that is then made the built-in one.
-  openpyxl_formulas.xlsx, xlwt_formulas.xls   customers whose fields are
+  openpyxl_formulas.xlsx, xlwt_formulas.xls, xlsxwriter_formulas.xlsx
+      customers whose fields are
       formulas without results, all of a kind the program computes;
       formulas-gnumeric.csv is what gnumeric computes from the .xlsx (it
       takes the missing results of the .xls for empty texts).
-  openpyxl_formula_function.xlsx, xlwt_formula_function.xls   the same
-      with one formula the program does not compute (a function).
+      XlsxWriter stores 0 as every formula's result and asks for a full
+      calculation on opening.
+  openpyxl_formula_function.xlsx, xlwt_formula_function.xls,
+  xlsxwriter_formula_function.xlsx   the same with one formula the program
+      does not compute (a function).
   gnumeric_cut_string.xls   gnumeric's .xls of a sheet with a formula
       whose text result is too long for one record: gnumeric cuts it in the
       middle of a character.
@@ -26,6 +30,7 @@ import tempfile
 import zipfile
 
 import openpyxl
+import xlsxwriter
 import xlwt
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -132,6 +137,20 @@ def write_formula_rows(name, rows, function_row):
             else:
                 sheet.write(r, c, value)
     book.save(os.path.join(HERE, "xlwt_%s.xls" % name))
+
+    book = xlsxwriter.Workbook(os.path.join(HERE, "xlsxwriter_%s.xlsx" % name))
+    sheet = book.add_worksheet()
+    for column, title in enumerate(TITLES):
+        sheet.write_string(0, column, title)
+    for r, row in enumerate(rows, 1):
+        for c, value in enumerate(row):
+            if value is None:
+                continue
+            if isinstance(value, str) and value.startswith("="):
+                sheet.write_formula(r, c, value)
+            else:
+                sheet.write(r, c, value)
+    book.close()
 
 
 def gnumeric_csv(source, target):
