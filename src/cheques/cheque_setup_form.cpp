@@ -117,7 +117,7 @@ void TChequeSetupForm::buildControls() {
     newLabel(g, caption, 8, rowY, textLeft - 10);
     box = new layouts::PictureView(g);
     box->setObjectName(QString::fromUtf8(stem));
-    box->setGeometry(textLeft, rowY, 90, 60);
+    box->setGeometry(textLeft, rowY, 90, 50);
     const std::string name = stem;
     top = newEdit(g, (name + "Top").c_str(), topLeft, rowY, 44);
     left = newEdit(g, (name + "Left").c_str(), leftLeft, rowY, 44);
@@ -127,7 +127,7 @@ void TChequeSetupForm::buildControls() {
     remove->setGeometry(textLeft + 196, rowY, 90, 28);
   };
   pictureRow("图案一:", "image", 44 + 8 * 30, image, imageTop, imageLeft, addImageButton, removeImageButton);
-  pictureRow("图案二:", "image2", 44 + 8 * 30 + 66, image2, image2Top, image2Left, addImage2Button,
+  pictureRow("图案二:", "image2", 44 + 8 * 30 + 56, image2, image2Top, image2Left, addImage2Button,
              removeImage2Button);
 
   settingsGroup = new QGroupBox(QStringLiteral("设定"), this);

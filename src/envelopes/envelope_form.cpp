@@ -154,13 +154,13 @@ void TEnvelopeForm::buildControls() {
   removeImage2Button = newButton(this, "removeImage2Button", "删除图案", "删除图案二");
   removeImage2Button->setGeometry(720, 216, 70, 26);
 
-  newLabel(this, "设定:", 490, 266, 48);
-  category->setGeometry(540, 266, 150, rowHeight + 2);
+  newLabel(this, "设定:", 490, 266, 58);
+  category->setGeometry(550, 266, 140, rowHeight + 2);
   insertButton->setGeometry(694, 266, 30, rowHeight + 2);
   deleteButton->setGeometry(726, 266, 30, rowHeight + 2);
   renameButton->setGeometry(758, 266, 30, rowHeight + 2);
-  newLabel(this, "列印机:", 490, 298, 48);
-  printer->setGeometry(540, 298, 182, rowHeight + 2);
+  newLabel(this, "列印机:", 490, 298, 58);
+  printer->setGeometry(550, 298, 172, rowHeight + 2);
   calibrateButton->setGeometry(726, 298, 62, rowHeight + 2);
 
   updateButton = newButton(this, "updateButton", "预览信封", "预览信封 F5");

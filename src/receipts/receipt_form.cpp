@@ -91,7 +91,8 @@ void TReceiptForm::buildControls() {
   auto* positions = new QGroupBox(this);
   positions->setGeometry(8, 4, 500, 300);
   QWidget* g = positions;
-  const int textLeft = 100, topLeft = 352, leftLeft = 410, fontLeft = 464;
+  // The captions' column is as wide as "金额 (数值):" in the window's font.
+  const int textLeft = 112, topLeft = 352, leftLeft = 410, fontLeft = 464;
   newLabel(g, "直(mm)", topLeft, 8, 56);
   newLabel(g, "横(mm)", leftLeft, 8, 56);
   struct Row {
@@ -104,10 +105,10 @@ void TReceiptForm::buildControls() {
     int width;
   };
   Row rows[] = {
-      {"兹收到:", "name", name, nameTop, nameLeft, nameFont, 248},
+      {"兹收到:", "name", name, nameTop, nameLeft, nameFont, 236},
       {"金额 (数值):", "amount", amount, amountTop, amountLeft, amountFont, 120},
-      {"金额 (字):", "amountText", amountText, amountTextTop, amountTextLeft, amountTextFont, 248},
-      {"为缴付:", "amount2", amount2, amount2Top, amount2Left, amount2Font, 248},
+      {"金额 (字):", "amountText", amountText, amountTextTop, amountTextLeft, amountTextFont, 236},
+      {"为缴付:", "amount2", amount2, amount2Top, amount2Left, amount2Font, 236},
       {"日:", "day", day, dayTop, dayLeft, dayFont, 60},
       {"月:", "month", month, monthTop, monthLeft, monthFont, 60},
       {"年:", "year", year, yearTop, yearLeft, yearFont, 60},
@@ -115,7 +116,7 @@ void TReceiptForm::buildControls() {
   int y = 34;
   for (Row& row : rows) {
     const std::string stem = row.name;
-    newLabel(g, row.caption, 8, y, 90);
+    newLabel(g, row.caption, 8, y, textLeft - 10);
     row.text = newEdit(g, row.name, textLeft, y, row.width);
     row.top = newEdit(g, (stem + "Top").c_str(), topLeft, y, 50);
     row.left = newEdit(g, (stem + "Left").c_str(), leftLeft, y, 50);
@@ -177,7 +178,7 @@ void TReceiptForm::buildControls() {
   helpButton = newButton(this, "helpButton", "?", "说明");
   int x = 8;
   for (QPushButton* button : {updateButton, zoomInButton, zoomOutButton, saveButton, printButton, exitButton}) {
-    int width = button->text().size() > 1 ? 96 : 36;
+    int width = button->text().size() > 1 ? 90 : 36;
     button->setGeometry(x, 312, width, 30);
     x += width + 6;
   }

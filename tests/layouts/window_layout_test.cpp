@@ -1,0 +1,32 @@
+// The calibration and font windows as placed by hand: no control cut off by
+// its group, none over a label's text, no label narrower than its text.
+// With BRISKO_WINDOW_PICTURES naming a folder each window is also written
+// there as a PNG for a person to look at.
+#include <QDir>
+
+#include "layouts/calibration_form.h"
+#include "layouts/font_form.h"
+#include "layouts/layout_fixture.h"
+#include "platform/fonts.h"
+#include "support/control_layout.h"
+
+namespace {
+
+using LayoutWindowTest = LayoutDatabase;
+
+void expectWhole(QWidget& window, const char* picture) {
+  SCOPED_TRACE(picture);
+  EXPECT_EQ(clippedControls(window).join(QLatin1Char('\n')).toStdString(), "");
+  const QString folder = qEnvironmentVariable("BRISKO_WINDOW_PICTURES");
+  if (!folder.isEmpty()) EXPECT_TRUE(grabWindow(window, QDir(folder).filePath(QString::fromUtf8(picture))));
+}
+
+TEST_F(LayoutWindowTest, CalibrationAndFontShowEveryControlWhole) {
+  platform::installFontSubstitutions();
+  layouts::TCalibrationForm calibration(db(), 0);
+  expectWhole(calibration, "calibration.png");
+  layouts::TFontForm font;
+  expectWhole(font, "font.png");
+}
+
+}  // namespace
