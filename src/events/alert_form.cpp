@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "store/reminder_day.h"
 #include "store/vortl_database.h"
+#include "ui/control_makers.h"
 #include "ui/window_placement.h"
 
 using namespace events;
@@ -56,9 +57,9 @@ TAlertForm::TAlertForm(QWidget* owner) : QDialog(owner) {
   setGridColumns(*grid, {{"類型", 60}, {"客戶编号", 100}, {"联络人", 240}, {"描述", 300}});
   grid->setNumericColumn(1, true);
 
-  buttonPanel = newButtonPanel(this, 406, 740);
-  printButton = newButton(buttonPanel, QStringLiteral("printButton"), QStringLiteral("列印 F11"), 10, 8);
-  exitButton = newButton(buttonPanel, QStringLiteral("exitButton"), QStringLiteral("關閉 Esc"), 630, 8);
+  buttonPanel = ui::newButtonPanel(this, 406, 740);
+  printButton = ui::newPanelButton(buttonPanel, QStringLiteral("printButton"), QStringLiteral("列印 F11"), 10, 8);
+  exitButton = ui::newPanelButton(buttonPanel, QStringLiteral("exitButton"), QStringLiteral("關閉 Esc"), 630, 8);
   printAction = newAction(this, QStringLiteral("printAction"), QStringLiteral("列印 F11"), Qt::Key_F11, printButton);
   exitAction = newAction(this, QStringLiteral("exitAction"), QStringLiteral("關閉 Esc"), Qt::Key_Escape, exitButton);
   connect(printAction, &QAction::triggered, this, &TAlertForm::printActionExecute);

@@ -8,22 +8,13 @@
 #include <QRadioButton>
 
 #include "events/event_status.h"
-#include "events/form_pieces.h"
 #include "objstore/query.h"
 #include "platform/radio_group.h"
 #include "platform/text.h"
+#include "ui/control_makers.h"
 #include "ui/standard_dialogs.h"
 
-using namespace events;
-
 namespace {
-
-QRadioButton* newRadio(QWidget* parent, const QString& name, const QString& caption, int x, int y) {
-  auto* button = new QRadioButton(caption, parent);
-  button->setObjectName(name);
-  button->setGeometry(x, y, 120, 24);
-  return button;
-}
 
 std::optional<int> wholeNumber(const QLineEdit& edit) {
   const std::optional<int4> value = dbParseInteger(platform::fromUi(edit.text()));
@@ -49,31 +40,31 @@ void EventFilterControls::buildFilter(QWidget* window, const QPoint& statusAt, i
   dateFrame = new QGroupBox(QStringLiteral("日期"), window);
   dateFrame->setObjectName(QStringLiteral("dateFrame"));
   dateFrame->setGeometry(frameAt.x(), frameAt.y(), 500, 184);
-  all = newRadio(dateFrame, QStringLiteral("all"), QStringLiteral("所有"), 12, 24);
+  all = ui::newRadio(dateFrame, QStringLiteral("all"), QStringLiteral("所有"), 12, 24, 120);
   all->setChecked(true);
-  dmy = newRadio(dateFrame, QStringLiteral("dmy"), QStringLiteral("日, 月, 年:"), 12, 54);
-  transDate = newDatePicker(dateFrame, QStringLiteral("transDate"), 140, 53, 140);
+  dmy = ui::newRadio(dateFrame, QStringLiteral("dmy"), QStringLiteral("日, 月, 年:"), 12, 54, 120);
+  transDate = ui::newDatePicker(dateFrame, QStringLiteral("transDate"), 140, 53, 140);
   transDate->setDate(today);
-  dm = newRadio(dateFrame, QStringLiteral("dm"), QStringLiteral("日和月:"), 12, 84);
-  day = newEdit(dateFrame, QStringLiteral("day"), 140, 84, 44);
-  newLabel(dateFrame, QStringLiteral("日"), 188, 84, 20);
-  month = newEdit(dateFrame, QStringLiteral("month"), 212, 84, 44);
-  newLabel(dateFrame, QStringLiteral("月"), 260, 84, 20);
-  mm = newRadio(dateFrame, QStringLiteral("mm"), QStringLiteral("月:"), 12, 114);
-  monthOnly = newEdit(dateFrame, QStringLiteral("monthOnly"), 140, 114, 44);
-  newLabel(dateFrame, QStringLiteral("月"), 188, 114, 20);
-  range = newRadio(dateFrame, QStringLiteral("range"), QStringLiteral("范围:"), 12, 146);
-  newLabel(dateFrame, QStringLiteral("由"), 140, 146, 20);
-  from = newDatePicker(dateFrame, QStringLiteral("from"), 162, 145, 140);
+  dm = ui::newRadio(dateFrame, QStringLiteral("dm"), QStringLiteral("日和月:"), 12, 84, 120);
+  day = ui::newEdit(dateFrame, QStringLiteral("day"), 140, 84, 44);
+  ui::newLabel(dateFrame, QStringLiteral("日"), 188, 84, 20);
+  month = ui::newEdit(dateFrame, QStringLiteral("month"), 212, 84, 44);
+  ui::newLabel(dateFrame, QStringLiteral("月"), 260, 84, 20);
+  mm = ui::newRadio(dateFrame, QStringLiteral("mm"), QStringLiteral("月:"), 12, 114, 120);
+  monthOnly = ui::newEdit(dateFrame, QStringLiteral("monthOnly"), 140, 114, 44);
+  ui::newLabel(dateFrame, QStringLiteral("月"), 188, 114, 20);
+  range = ui::newRadio(dateFrame, QStringLiteral("range"), QStringLiteral("范围:"), 12, 146, 120);
+  ui::newLabel(dateFrame, QStringLiteral("由"), 140, 146, 20);
+  from = ui::newDatePicker(dateFrame, QStringLiteral("from"), 162, 145, 140);
   from->setDate(fromDay);
-  newLabel(dateFrame, QStringLiteral("至"), 314, 146, 20);
-  to = newDatePicker(dateFrame, QStringLiteral("to"), 336, 145, 140);
+  ui::newLabel(dateFrame, QStringLiteral("至"), 314, 146, 20);
+  to = ui::newDatePicker(dateFrame, QStringLiteral("to"), 336, 145, 140);
   to->setDate(toDay);
 
-  newLabel(window, QStringLiteral("标题:"), textAt.x(), textAt.y(), 84);
-  title = newEdit(window, QStringLiteral("title"), textAt.x() + 86, textAt.y(), textWidth);
-  newLabel(window, QStringLiteral("事项内容:"), textAt.x(), textAt.y() + 32, 84);
-  description = newEdit(window, QStringLiteral("description"), textAt.x() + 86, textAt.y() + 32, textWidth);
+  ui::newLabel(window, QStringLiteral("标题:"), textAt.x(), textAt.y(), 84);
+  title = ui::newEdit(window, QStringLiteral("title"), textAt.x() + 86, textAt.y(), textWidth);
+  ui::newLabel(window, QStringLiteral("事项内容:"), textAt.x(), textAt.y() + 32, 84);
+  description = ui::newEdit(window, QStringLiteral("description"), textAt.x() + 86, textAt.y() + 32, textWidth);
 
   QObject::connect(dm, &QRadioButton::clicked, window, [this] { dmClick(); });
   QObject::connect(mm, &QRadioButton::clicked, window, [this] { dmClick(); });

@@ -19,6 +19,7 @@
 #include "platform/text.h"
 #include "store/reminder_day.h"
 #include "store/vortl_database.h"
+#include "ui/control_makers.h"
 #include "ui/help.h"
 #include "ui/window_placement.h"
 
@@ -30,12 +31,12 @@ TEventForm::TEventForm(QWidget* owner) : QDialog(owner) {
   setFixedSize(680, 560);
   setFont(platform::pixelFont(QStringLiteral("SimSun"), 15));
 
-  newLabel(this, QStringLiteral("编号:"), 10, 12, 44);
-  id = newShownEdit(this, QStringLiteral("id"), 56, 12, 80);
-  newLabel(this, QStringLiteral("公司名称:"), 150, 12, 76);
-  name = newShownEdit(this, QStringLiteral("name"), 228, 12, 250);
-  newLabel(this, QStringLiteral("联络人:"), 490, 12, 60);
-  person = newShownEdit(this, QStringLiteral("person"), 552, 12, 118);
+  ui::newLabel(this, QStringLiteral("编号:"), 10, 12, 44);
+  id = ui::newShownEdit(this, QStringLiteral("id"), 56, 12, 80);
+  ui::newLabel(this, QStringLiteral("公司名称:"), 150, 12, 76);
+  name = ui::newShownEdit(this, QStringLiteral("name"), 228, 12, 250);
+  ui::newLabel(this, QStringLiteral("联络人:"), 490, 12, 60);
+  person = ui::newShownEdit(this, QStringLiteral("person"), 552, 12, 118);
 
   status = new platform::RadioGroup(QStringLiteral("事项状况"), this);
   status->setObjectName(QStringLiteral("status"));
@@ -54,22 +55,22 @@ TEventForm::TEventForm(QWidget* owner) : QDialog(owner) {
   alert = new QCheckBox(QStringLiteral("需要提示:"), this);
   alert->setObjectName(QStringLiteral("alert"));
   alert->setGeometry(360, 116, 110, 24);
-  alertDate = newDatePicker(this, QStringLiteral("alertDate"), 474, 114, 140);
+  alertDate = ui::newDatePicker(this, QStringLiteral("alertDate"), 474, 114, 140);
   alertDate->setDate(QDate::currentDate());
   alertDate->hide();
 
-  newLabel(this, QStringLiteral("标题:"), 10, 346, 80);
-  title = newEdit(this, QStringLiteral("title"), 92, 346, 578);
-  newLabel(this, QStringLiteral("事项内容:"), 10, 378, 80);
+  ui::newLabel(this, QStringLiteral("标题:"), 10, 346, 80);
+  title = ui::newEdit(this, QStringLiteral("title"), 92, 346, 578);
+  ui::newLabel(this, QStringLiteral("事项内容:"), 10, 378, 80);
   description = new QPlainTextEdit(this);
   description->setObjectName(QStringLiteral("description"));
   description->setGeometry(92, 378, 578, 124);
   description->setTabChangesFocus(true);
 
-  buttonPanel = newButtonPanel(this, 512, 680);
-  saveButton = newButton(buttonPanel, QStringLiteral("saveButton"), QStringLiteral("储存 F4"), 10, 8);
-  printButton = newButton(buttonPanel, QStringLiteral("printButton"), QStringLiteral("列印 F11"), 456, 8);
-  exitButton = newButton(buttonPanel, QStringLiteral("exitButton"), QStringLiteral("取消 Esc"), 570, 8);
+  buttonPanel = ui::newButtonPanel(this, 512, 680);
+  saveButton = ui::newPanelButton(buttonPanel, QStringLiteral("saveButton"), QStringLiteral("储存 F4"), 10, 8);
+  printButton = ui::newPanelButton(buttonPanel, QStringLiteral("printButton"), QStringLiteral("列印 F11"), 456, 8);
+  exitButton = ui::newPanelButton(buttonPanel, QStringLiteral("exitButton"), QStringLiteral("取消 Esc"), 570, 8);
 
   savelAction = newAction(this, QStringLiteral("savelAction"), QStringLiteral("储存 F4"), Qt::Key_F4, saveButton);
   exitAction = newAction(this, QStringLiteral("exitAction"), QStringLiteral("取消 Esc"), Qt::Key_Escape, exitButton);

@@ -18,6 +18,7 @@
 #include "platform/text.h"
 #include "store/amount_format.h"
 #include "store/vortl_database.h"
+#include "ui/control_makers.h"
 #include "ui/help.h"
 #include "ui/standard_dialogs.h"
 #include "ui/window_placement.h"
@@ -33,14 +34,14 @@ TEventListForm::TEventListForm(vortlDatabase& database, QWidget* owner)
   setFixedSize(760, 520);
   setFont(platform::pixelFont(QStringLiteral("SimSun"), 15));
 
-  newLabel(this, QStringLiteral("编号:"), 10, 12, 44);
-  id = newShownEdit(this, QStringLiteral("id"), 56, 12, 70);
-  newLabel(this, QStringLiteral("公司名称:"), 136, 12, 76);
-  name = newShownEdit(this, QStringLiteral("name"), 214, 12, 230);
-  newLabel(this, QStringLiteral("联络人:"), 454, 12, 60);
-  person = newShownEdit(this, QStringLiteral("person"), 516, 12, 110);
-  newLabel(this, QStringLiteral("积分:"), 636, 12, 44);
-  mark = newEdit(this, QStringLiteral("mark"), 680, 12, 70);
+  ui::newLabel(this, QStringLiteral("编号:"), 10, 12, 44);
+  id = ui::newShownEdit(this, QStringLiteral("id"), 56, 12, 70);
+  ui::newLabel(this, QStringLiteral("公司名称:"), 136, 12, 76);
+  name = ui::newShownEdit(this, QStringLiteral("name"), 214, 12, 230);
+  ui::newLabel(this, QStringLiteral("联络人:"), 454, 12, 60);
+  person = ui::newShownEdit(this, QStringLiteral("person"), 516, 12, 110);
+  ui::newLabel(this, QStringLiteral("积分:"), 636, 12, 44);
+  mark = ui::newEdit(this, QStringLiteral("mark"), 680, 12, 70);
   mark->setText(QStringLiteral("0"));
 
   grid = new platform::StringGrid(this);
@@ -51,13 +52,13 @@ TEventListForm::TEventListForm(vortlDatabase& database, QWidget* owner)
   // do not sort.
   grid->horizontalHeader()->setSectionsClickable(false);
 
-  buttonPanel = newButtonPanel(this, 470, 760);
-  insertButton = newButton(buttonPanel, QStringLiteral("insertButton"), QStringLiteral("加入 F2"), 10, 8);
-  deleteButton = newButton(buttonPanel, QStringLiteral("deleteButton"), QStringLiteral("删除 F3"), 116, 8);
-  updateButton = newButton(buttonPanel, QStringLiteral("updateButton"), QStringLiteral("更改 F4"), 222, 8);
-  helpButton = newButton(buttonPanel, QStringLiteral("helpButton"), QStringLiteral("说明 F1"), 438, 8);
-  printButton = newButton(buttonPanel, QStringLiteral("printButton"), QStringLiteral("列印 F11"), 544, 8);
-  exitButton = newButton(buttonPanel, QStringLiteral("exitButton"), QStringLiteral("退出 Esc"), 650, 8);
+  buttonPanel = ui::newButtonPanel(this, 470, 760);
+  insertButton = ui::newPanelButton(buttonPanel, QStringLiteral("insertButton"), QStringLiteral("加入 F2"), 10, 8);
+  deleteButton = ui::newPanelButton(buttonPanel, QStringLiteral("deleteButton"), QStringLiteral("删除 F3"), 116, 8);
+  updateButton = ui::newPanelButton(buttonPanel, QStringLiteral("updateButton"), QStringLiteral("更改 F4"), 222, 8);
+  helpButton = ui::newPanelButton(buttonPanel, QStringLiteral("helpButton"), QStringLiteral("说明 F1"), 438, 8);
+  printButton = ui::newPanelButton(buttonPanel, QStringLiteral("printButton"), QStringLiteral("列印 F11"), 544, 8);
+  exitButton = ui::newPanelButton(buttonPanel, QStringLiteral("exitButton"), QStringLiteral("退出 Esc"), 650, 8);
 
   insertAction = newAction(this, QStringLiteral("insertAction"), QStringLiteral("加入 F2"), Qt::Key_F2, insertButton);
   deleteAction = newAction(this, QStringLiteral("deleteAction"), QStringLiteral("删除 F3"), Qt::Key_F3, deleteButton);

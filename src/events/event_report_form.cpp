@@ -19,6 +19,7 @@
 #include "platform/string_grid.h"
 #include "platform/text.h"
 #include "store/vortl_database.h"
+#include "ui/control_makers.h"
 #include "ui/help.h"
 #include "ui/window_placement.h"
 
@@ -51,12 +52,12 @@ TEventReportForm::TEventReportForm(vortlDatabase& database, QWidget* owner, cons
   grid->setNumericColumn(idColumn, true);
   grid->setNumericColumn(numberColumn, true);
 
-  buttonPanel = newButtonPanel(this, 606, 920);
-  helpButton = newButton(buttonPanel, QStringLiteral("helpButton"), QStringLiteral("说明 F1"), 10, 8);
-  printButton = newButton(buttonPanel, QStringLiteral("printButton"), QStringLiteral("列印"), 116, 8);
-  searchButton = newButton(buttonPanel, QStringLiteral("searchButton"), QStringLiteral("寻找 F10"), 222, 8);
-  updateButton = newButton(buttonPanel, QStringLiteral("updateButton"), QStringLiteral("更改 F4"), 704, 8);
-  exitButton = newButton(buttonPanel, QStringLiteral("exitButton"), QStringLiteral("关闭 Esc"), 810, 8);
+  buttonPanel = ui::newButtonPanel(this, 606, 920);
+  helpButton = ui::newPanelButton(buttonPanel, QStringLiteral("helpButton"), QStringLiteral("说明 F1"), 10, 8);
+  printButton = ui::newPanelButton(buttonPanel, QStringLiteral("printButton"), QStringLiteral("列印"), 116, 8);
+  searchButton = ui::newPanelButton(buttonPanel, QStringLiteral("searchButton"), QStringLiteral("寻找 F10"), 222, 8);
+  updateButton = ui::newPanelButton(buttonPanel, QStringLiteral("updateButton"), QStringLiteral("更改 F4"), 704, 8);
+  exitButton = ui::newPanelButton(buttonPanel, QStringLiteral("exitButton"), QStringLiteral("关闭 Esc"), 810, 8);
   helpAction = newAction(this, QStringLiteral("helpAction"), QStringLiteral("说明 F1"), Qt::Key_F1, helpButton);
   searchAction = newAction(this, QStringLiteral("searchAction"), QStringLiteral("寻找 F10"), Qt::Key_F10, searchButton);
   updateAction = newAction(this, QStringLiteral("updateAction"), QStringLiteral("更改 F4"), Qt::Key_F4, updateButton);

@@ -8,6 +8,7 @@
 #include "platform/fonts.h"
 #include "platform/modal.h"
 #include "store/vortl_database.h"
+#include "ui/control_makers.h"
 #include "ui/help.h"
 #include "ui/window_placement.h"
 
@@ -20,10 +21,10 @@ TEventSearchForm::TEventSearchForm(QWidget* owner, const QDate& today) : QDialog
   setFont(platform::pixelFont(QStringLiteral("SimSun"), 15));
   buildFilter(this, {10, 10}, 500, {10, 76}, {10, 272}, 414, today, today.addDays(-30), today);
 
-  buttonPanel = newButtonPanel(this, 356, 520);
-  searchButton = newButton(buttonPanel, QStringLiteral("searchButton"), QStringLiteral("寻找 F10"), 10, 8);
-  helpButton = newButton(buttonPanel, QStringLiteral("helpButton"), QStringLiteral("说明 F1"), 300, 8);
-  exitButton = newButton(buttonPanel, QStringLiteral("exitButton"), QStringLiteral("取消 Esc"), 410, 8);
+  buttonPanel = ui::newButtonPanel(this, 356, 520);
+  searchButton = ui::newPanelButton(buttonPanel, QStringLiteral("searchButton"), QStringLiteral("寻找 F10"), 10, 8);
+  helpButton = ui::newPanelButton(buttonPanel, QStringLiteral("helpButton"), QStringLiteral("说明 F1"), 300, 8);
+  exitButton = ui::newPanelButton(buttonPanel, QStringLiteral("exitButton"), QStringLiteral("取消 Esc"), 410, 8);
   savelAction = newAction(this, QStringLiteral("savelAction"), QStringLiteral("寻找 F10"), Qt::Key_F10, searchButton);
   exitAction = newAction(this, QStringLiteral("exitAction"), QStringLiteral("取消 Esc"), Qt::Key_Escape, exitButton);
   helpAction = newAction(this, QStringLiteral("helpAction"), QStringLiteral("说明 F1"), Qt::Key_F1, helpButton);

@@ -1,6 +1,6 @@
-// Building blocks of the event windows: controls placed at fixed positions
-// (the windows have fixed sizes), actions with their keys, the read-only
-// header of a customer, and the printed picture of a window.
+// Building blocks of the event windows: actions with their keys, the grid's
+// columns and the printed picture of a window. The controls themselves come
+// from ui/control_makers.h.
 #pragma once
 
 #include <QKeySequence>
@@ -9,9 +9,6 @@
 #include <utility>
 
 class QAction;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -21,18 +18,8 @@ class StringGrid;
 
 namespace events {
 
-QLabel* newLabel(QWidget* parent, const QString& text, int x, int y, int width);
-QLineEdit* newEdit(QWidget* parent, const QString& name, int x, int y, int width);
-// A read-only edit on a silver background (the customer header).
-QLineEdit* newShownEdit(QWidget* parent, const QString& name, int x, int y, int width);
-QPushButton* newButton(QWidget* parent, const QString& name, const QString& caption, int x, int y,
-                       int width = 100);
-// The panel of buttons along the bottom of a window.
-QWidget* newButtonPanel(QWidget* window, int y, int width);
 // The grid's column titles and widths in pixels.
 void setGridColumns(platform::StringGrid& grid, std::initializer_list<std::pair<const char*, int>> columns);
-// A date picker showing dates only.
-QDateEdit* newDatePicker(QWidget* parent, const QString& name, int x, int y, int width = 120);
 // An action of the window with its caption and key, triggered by `button`
 // when one is given.
 QAction* newAction(QWidget* window, const QString& name, const QString& caption,
