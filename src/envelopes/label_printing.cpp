@@ -18,19 +18,64 @@ using platform::Unit;
 
 namespace {
 
+// The program's Song/Ming face, plain, at `scale` times 12 points.
+QFont labelFont(double scale) {
+  QFont font = platform::pixelFont(QStringLiteral("SimSun"), 16);
+  if (scale < 1) font.setPointSizeF(12 * scale);
+  return font;
+}
+
+// The smallest the text of a label is made to fit; what still does not fit
+// is cut at its end.
+constexpr double smallestScale = 0.5;
+// Kept free at a label's right and bottom, so that its text never touches
+// the next label's.
+constexpr double labelGap = 1.0;
+
+// One label's lines inside its rectangle: from (x, y) to the next label or
+// the paper's edge, whichever comes first. A label whose lines would pass
+// it is drawn smaller (the lines closer, the font smaller) and a line too
+// long for its width is drawn smaller still.
+void drawLabel(platform::PageCanvas& canvas, const LabelSheet& sheet, const QSizeF& paper, double x, double y,
+               const LabelAddress& address) {
+  const double width = std::min(x + sheet.width, paper.width()) - labelGap - x;
+  const double height = std::min(y + sheet.height, paper.height()) - labelGap - y;
+  if (width <= 0 || height <= 0) return;
+  const std::vector<LabelLine> lines = labelLines(address);
+  canvas.setFont(labelFont(1));
+  const double lineHeight = canvas.textHeight(Unit::Millimeters);
+  const double down = std::min(1.0, height / (lines.back().offset + lineHeight));
+  for (const LabelLine& line : lines) {
+    const QString text = platform::toUi(line.text);
+    double scale = down;
+    canvas.setFont(labelFont(scale));
+    const double textWidth = canvas.textWidth(text, Unit::Millimeters);
+    const double top = y + line.offset * down;
+    if (scale >= 1 && textWidth <= width) {
+      canvas.textOutLeft(x, top, text, Unit::Millimeters);
+      continue;
+    }
+    // A font's width is not quite in proportion to its size: measure again.
+    for (double wide = textWidth; wide > width && scale > smallestScale * down;) {
+      scale = std::max(smallestScale * down, scale * width / wide * 0.995);
+      canvas.setFont(labelFont(scale));
+      wide = canvas.textWidth(text, Unit::Millimeters);
+    }
+    canvas.textBox(QRectF(x, top, width, canvas.textHeight(Unit::Millimeters)), text, Qt::AlignLeft | Qt::AlignTop,
+                   Unit::Millimeters);
+  }
+}
+
 // The labels [begin, end) of one sheet, the first at position `first` of
 // the sheet (from 0).
-void drawSheet(platform::PageCanvas& canvas, const LabelSheet& sheet, const std::vector<LabelAddress>& labels,
-               std::size_t begin, std::size_t end, int first) {
-  // The program's Song/Ming face at 12 points, plain.
-  canvas.setFont(platform::pixelFont(QStringLiteral("SimSun"), 16));
+void drawSheet(platform::PageCanvas& canvas, const LabelSheet& sheet, const QSizeF& paper,
+               const std::vector<LabelAddress>& labels, std::size_t begin, std::size_t end, int first) {
   canvas.setFontColor(Qt::black);
   for (std::size_t k = begin; k < end; ++k) {
     const int position = first + static_cast<int>(k - begin);
     const double x = sheet.width * (position % 2) + sheet.left;
     const double y = sheet.height * (position / 2) + sheet.top;
-    for (const LabelLine& line : labelLines(labels[k]))
-      canvas.textOutLeft(x, y + line.offset, platform::toUi(line.text), Unit::Millimeters);
+    drawLabel(canvas, sheet, paper, x, y, labels[k]);
   }
 }
 
@@ -81,8 +126,8 @@ void layOutLabels(platform::PreviewDocument& document, const QSizeF& paperMm, co
   while (begin < labels->size()) {
     if (begin > 0) document.newPage();
     const std::size_t end = std::min(labels->size(), begin + perSheet - first);
-    document.addDrawing([sheet, labels, begin, end, first](platform::PageCanvas& canvas) {
-      drawSheet(canvas, sheet, *labels, begin, end, static_cast<int>(first));
+    document.addDrawing([sheet, paperMm, labels, begin, end, first](platform::PageCanvas& canvas) {
+      drawSheet(canvas, sheet, paperMm, *labels, begin, end, static_cast<int>(first));
     });
     begin = end;
     first = 0;

@@ -37,7 +37,10 @@ std::vector<LabelLine> labelLines(const LabelAddress& address);
 
 // Puts the labels on the document's pages of `paperMm`, portrait, the
 // first at label position `firstLabel` (from 1: 1 and 2 are the first row)
-// of the first sheet.
+// of the first sheet. A label's text stays inside its label (up to the next
+// label or the paper's edge, less 1 mm): lines that would pass its bottom
+// come closer and smaller, a line too long for its width is drawn smaller,
+// down to half size, and what still does not fit is cut at its end.
 void layOutLabels(platform::PreviewDocument& document, const QSizeF& paperMm, const LabelSheet& sheet,
                   std::shared_ptr<const std::vector<LabelAddress>> labels, int firstLabel);
 

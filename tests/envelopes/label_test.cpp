@@ -142,6 +142,57 @@ TEST_F(LabelTest, OddCountsAllListedStartLabelAndClosingUp) {
   EXPECT_NEAR(person->top, 20 + 17, 0.5);
 }
 
+// Every printed word lies inside its label's rectangle (up to the next
+// label or the paper's edge), however long the address, however small the
+// label, however near the paper's edge.
+TEST_F(LabelTest, ALabelsTextStaysInsideItsLabel) {
+  std::vector<db_oid> customers;
+  customers.push_back(addCustomer(1, {"东方贸易有限公司", "香港九龙尖沙咀弥敦道一百三十二号美丽华大厦十二楼一千二百零三室及一千二百零四室全层",
+                                      "三楼", "香港", "陈先生"}));
+  customers.push_back(addCustomer(2, {"Wellington International Trading and Shipping Company Limited",
+                                      "Flat 1203 Twelfth Floor Mirador Mansion 132 Nathan Road Tsim Sha Tsui",
+                                      "Kowloon", "Hong Kong", "Mr Chan"}));
+  for (int i = 3; i <= 4; ++i) customers.push_back(addCustomer(i, {"客户", "弥敦道一号", "三楼", "香港", "陈先生"}));
+  const struct {
+    const char* what;
+    double top, left, width, height;
+  } sheets[] = {
+      {"the default sheet", 20, 30, 101.6, 38.1},
+      {"labels lower than their lines", 20, 30, 101.6, 15},
+      {"the right column past the paper", 20, 100, 105, 38.1},
+      {"the last row at the paper's foot", 250, 30, 101.6, 38.1},
+  };
+  for (const auto& sheet : sheets) {
+    SCOPED_TRACE(sheet.what);
+    auto pages = printLabels(customers, customers, [&](TLabelSetupForm& form) {
+      form.top->setText(QString::number(sheet.top));
+      form.left->setText(QString::number(sheet.left));
+      form.width->setText(QString::number(sheet.width));
+      form.height->setText(QString::number(sheet.height));
+      form.row->setText(QStringLiteral("2"));
+    });
+    ASSERT_EQ(pages.size(), 1u);
+    const printtest::Page& page = pages[0];
+    std::vector<QRectF> labels;
+    for (int position = 0; position < 4; ++position) {
+      const double x = sheet.left + sheet.width * (position % 2), y = sheet.top + sheet.height * (position / 2);
+      labels.push_back(QRectF(QPointF(x, y), QPointF(std::min(x + sheet.width, page.width),
+                                                     std::min(y + sheet.height, page.height))));
+    }
+    EXPECT_GE(page.words.size(), 8u);
+    for (const printtest::Word& word : page.words) {
+      const QRectF box(QPointF(word.left + 0.2, word.top + 0.2), QPointF(word.right - 0.2, word.bottom - 0.2));
+      bool inside = false;
+      for (const QRectF& label : labels) inside = inside || label.contains(box);
+      EXPECT_TRUE(inside) << word.text.toStdString() << " at " << word.left << ".." << word.right << " x "
+                          << word.top << ".." << word.bottom;
+    }
+    // Made smaller, not cut, where half the size is enough.
+    EXPECT_TRUE(page.contains(QString::fromUtf8("东方贸易有限公司")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Limited")) || sheet.left == 100);
+  }
+}
+
 TEST_F(LabelTest, CloseStoresAndPrintsNothingAndWrongValuesKeepTheWindowOpen) {
   const std::vector<db_oid> customers = addCustomers(2);
   // Opening makes the record with the defaults, shown with 2 decimals.
