@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "ui/control_makers.h"
 #include "ui/help.h"
 #include "ui/standard_dialogs.h"
 #include "ui/stored_text.h"
@@ -41,44 +42,6 @@ namespace {
 constexpr int captionLeft = 10;
 constexpr int captionWidth = 88;
 constexpr int boxLeft = 100;
-constexpr int rowHeight = 24;
-
-QLabel* newLabel(QWidget* parent, const QString& name, const char* text, int x, int y,
-                 int width = captionWidth) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  if (!name.isEmpty()) label->setObjectName(name);
-  label->setGeometry(x, y, width, rowHeight);
-  return label;
-}
-
-QLineEdit* newEdit(QWidget* parent, const QString& name, int x, int y, int width) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  ui::keepWholeText(*edit);
-  edit->setGeometry(x, y, width, rowHeight);
-  return edit;
-}
-
-QComboBox* newList(QWidget* parent, const QString& name, int x, int y, int width) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(name);
-  list->setEditable(false);
-  list->setGeometry(x, y, width, rowHeight + 2);
-  return list;
-}
-
-QPushButton* newButton(QWidget* parent, const QString& name, const char* caption,
-                       const char* hint, int x, int y, int width, int height = rowHeight + 2) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  button->setGeometry(x, y, width, height);
-  if (hint) {
-    button->setToolTip(QString::fromUtf8(hint));
-    button->setStatusTip(QString::fromUtf8(hint));
-  }
-  return button;
-}
 
 // Points are shown with two decimals, whatever the run's current decimals
 // are, so opening and saving a customer keeps its points. A value with
@@ -147,80 +110,91 @@ void TCustomerForm::buildControls() {
   envelopeGroup = new QGroupBox(QStringLiteral("信封"), this);
   envelopeGroup->setObjectName(QStringLiteral("envelopeGroup"));
   envelopeGroup->setGeometry(8, 6, 430, 172);
-  nameLabel = newLabel(envelopeGroup, QStringLiteral("nameLabel"), "公司名稱:", captionLeft, 22);
-  cName = newEdit(envelopeGroup, QStringLiteral("cName"), boxLeft - 8, 22, 325);
-  newLabel(envelopeGroup, QString(), "地址:", captionLeft, 52);
-  cAddress1 = newEdit(envelopeGroup, QStringLiteral("cAddress1"), boxLeft - 8, 52, 325);
-  cAddress2 = newEdit(envelopeGroup, QStringLiteral("cAddress2"), boxLeft - 8, 80, 325);
-  cAddress3 = newEdit(envelopeGroup, QStringLiteral("cAddress3"), boxLeft - 8, 108, 325);
-  personLabel = newLabel(envelopeGroup, QStringLiteral("personLabel"), "聯絡人:", captionLeft, 138);
-  cPerson = newEdit(envelopeGroup, QStringLiteral("cPerson"), boxLeft - 8, 138, 325);
+  nameLabel = ui::newLabel(envelopeGroup, "公司名稱:", captionLeft, 22, captionWidth, QStringLiteral("nameLabel"));
+  cName = ui::newEdit(envelopeGroup, QStringLiteral("cName"), boxLeft - 8, 22, 325);
+  ui::newLabel(envelopeGroup, "地址:", captionLeft, 52, captionWidth);
+  cAddress1 = ui::newEdit(envelopeGroup, QStringLiteral("cAddress1"), boxLeft - 8, 52, 325);
+  cAddress2 = ui::newEdit(envelopeGroup, QStringLiteral("cAddress2"), boxLeft - 8, 80, 325);
+  cAddress3 = ui::newEdit(envelopeGroup, QStringLiteral("cAddress3"), boxLeft - 8, 108, 325);
+  personLabel = ui::newLabel(envelopeGroup, "聯絡人:", captionLeft, 138, captionWidth, QStringLiteral("personLabel"));
+  cPerson = ui::newEdit(envelopeGroup, QStringLiteral("cPerson"), boxLeft - 8, 138, 325);
 
-  categoryLabel = newLabel(this, QStringLiteral("categoryLabel"), "類別:", captionLeft, 190);
-  category = newList(this, QStringLiteral("category"), boxLeft, 189, 200);
-  addCategoryButton = newButton(this, QStringLiteral("addCategoryButton"), "加", "加入新類別", 306, 189, 40);
-  deleteCategoryButton = newButton(this, QStringLiteral("deleteCategoryButton"), "刪", "刪除類別", 350, 189, 40);
-  changeCategoryButton = newButton(this, QStringLiteral("changeCategoryButton"), "改", "更改類別", 394, 189, 40);
-  typeLabel = newLabel(this, QStringLiteral("typeLabel"), "種類:", captionLeft, 222);
-  type = newList(this, QStringLiteral("type"), boxLeft, 221, 200);
-  addTypeButton = newButton(this, QStringLiteral("addTypeButton"), "加", "加入新種類", 306, 221, 40);
-  deleteTypeButton = newButton(this, QStringLiteral("deleteTypeButton"), "刪", "刪除種類", 350, 221, 40);
-  changeTypeButton = newButton(this, QStringLiteral("changeTypeButton"), "改", "更改種類", 394, 221, 40);
+  categoryLabel = ui::newLabel(this, "類別:", captionLeft, 190, captionWidth, QStringLiteral("categoryLabel"));
+  category = ui::newList(this, QStringLiteral("category"), boxLeft, 189, 200);
+  addCategoryButton =
+      ui::newButton(this, QStringLiteral("addCategoryButton"), "加", {306, 189, 40, ui::listHeight}, "加入新類別");
+  deleteCategoryButton =
+      ui::newButton(this, QStringLiteral("deleteCategoryButton"), "刪", {350, 189, 40, ui::listHeight}, "刪除類別");
+  changeCategoryButton =
+      ui::newButton(this, QStringLiteral("changeCategoryButton"), "改", {394, 189, 40, ui::listHeight}, "更改類別");
+  typeLabel = ui::newLabel(this, "種類:", captionLeft, 222, captionWidth, QStringLiteral("typeLabel"));
+  type = ui::newList(this, QStringLiteral("type"), boxLeft, 221, 200);
+  addTypeButton =
+      ui::newButton(this, QStringLiteral("addTypeButton"), "加", {306, 221, 40, ui::listHeight}, "加入新種類");
+  deleteTypeButton =
+      ui::newButton(this, QStringLiteral("deleteTypeButton"), "刪", {350, 221, 40, ui::listHeight}, "刪除種類");
+  changeTypeButton =
+      ui::newButton(this, QStringLiteral("changeTypeButton"), "改", {394, 221, 40, ui::listHeight}, "更改種類");
 
-  newLabel(this, QStringLiteral("idLabel"), "編號:", captionLeft, 256);
-  cID = newEdit(this, QStringLiteral("cID"), boxLeft, 256, 90);
+  ui::newLabel(this, "編號:", captionLeft, 256, captionWidth, QStringLiteral("idLabel"));
+  cID = ui::newEdit(this, QStringLiteral("cID"), boxLeft, 256, 90);
   cID->setFocusPolicy(Qt::ClickFocus);
-  newLabel(this, QStringLiteral("birthMonthLabel"), "生日月份:", 200, 256, 72);
-  birthMonth = newList(this, QStringLiteral("birthMonth"), 272, 255, 66);
+  ui::newLabel(this, "生日月份:", 200, 256, 72, QStringLiteral("birthMonthLabel"));
+  birthMonth = ui::newList(this, QStringLiteral("birthMonth"), 272, 255, 66);
   birthMonth->addItem(QStringLiteral("不知"));
   for (int month = 1; month <= 12; ++month) birthMonth->addItem(QString::number(month));
-  newLabel(this, QStringLiteral("birthDayLabel"), "日:", 344, 256, 24);
-  birthDay = newList(this, QStringLiteral("birthDay"), 368, 255, 66);
+  ui::newLabel(this, "日:", 344, 256, 24, QStringLiteral("birthDayLabel"));
+  birthDay = ui::newList(this, QStringLiteral("birthDay"), 368, 255, 66);
   birthDay->addItem(QStringLiteral("不知"));
   for (int day = 1; day <= 31; ++day) birthDay->addItem(QString::number(day));
 
-  telephoneLabel = newLabel(this, QStringLiteral("telephoneLabel"), "電話:", captionLeft, 290);
-  cTelephone = newEdit(this, QStringLiteral("cTelephone"), boxLeft, 290, 334);
-  mobileLabel = newLabel(this, QStringLiteral("mobileLabel"), "手提:", captionLeft, 320);
-  cMobile = newEdit(this, QStringLiteral("cMobile"), boxLeft, 320, 334);
-  faxLabel = newLabel(this, QStringLiteral("faxLabel"), "傳真:", captionLeft, 350);
-  cFax = newEdit(this, QStringLiteral("cFax"), boxLeft, 350, 334);
-  emailLabel = newLabel(this, QStringLiteral("emailLabel"), "電郵:", captionLeft, 380);
-  cEmail = newEdit(this, QStringLiteral("cEmail"), boxLeft, 380, 290);
-  emailButton = newButton(this, QStringLiteral("emailButton"), "寄", "電郵給此客戶", 394, 379, 40);
-  websiteLabel = newLabel(this, QStringLiteral("websiteLabel"), "網址:", captionLeft, 410);
-  website = newEdit(this, QStringLiteral("website"), boxLeft, 410, 290);
-  websiteButton = newButton(this, QStringLiteral("websiteButton"), "開", "到此客戶的網址", 394, 409, 40);
-  markLabel = newLabel(this, QStringLiteral("markLabel"), "積分:", captionLeft, 440);
-  mark = newEdit(this, QStringLiteral("mark"), boxLeft, 440, 120);
+  telephoneLabel = ui::newLabel(this, "電話:", captionLeft, 290, captionWidth, QStringLiteral("telephoneLabel"));
+  cTelephone = ui::newEdit(this, QStringLiteral("cTelephone"), boxLeft, 290, 334);
+  mobileLabel = ui::newLabel(this, "手提:", captionLeft, 320, captionWidth, QStringLiteral("mobileLabel"));
+  cMobile = ui::newEdit(this, QStringLiteral("cMobile"), boxLeft, 320, 334);
+  faxLabel = ui::newLabel(this, "傳真:", captionLeft, 350, captionWidth, QStringLiteral("faxLabel"));
+  cFax = ui::newEdit(this, QStringLiteral("cFax"), boxLeft, 350, 334);
+  emailLabel = ui::newLabel(this, "電郵:", captionLeft, 380, captionWidth, QStringLiteral("emailLabel"));
+  cEmail = ui::newEdit(this, QStringLiteral("cEmail"), boxLeft, 380, 290);
+  emailButton =
+      ui::newButton(this, QStringLiteral("emailButton"), "寄", {394, 379, 40, ui::listHeight}, "電郵給此客戶");
+  websiteLabel = ui::newLabel(this, "網址:", captionLeft, 410, captionWidth, QStringLiteral("websiteLabel"));
+  website = ui::newEdit(this, QStringLiteral("website"), boxLeft, 410, 290);
+  websiteButton =
+      ui::newButton(this, QStringLiteral("websiteButton"), "開", {394, 409, 40, ui::listHeight}, "到此客戶的網址");
+  markLabel = ui::newLabel(this, "積分:", captionLeft, 440, captionWidth, QStringLiteral("markLabel"));
+  mark = ui::newEdit(this, QStringLiteral("mark"), boxLeft, 440, 120);
   mark->setText(QStringLiteral("0"));
   emailSent = new QCheckBox(QStringLiteral("寄出"), this);
   emailSent->setObjectName(QStringLiteral("emailSent"));
-  emailSent->setGeometry(240, 440, 80, rowHeight);
+  emailSent->setGeometry(240, 440, 80, ui::lineHeight);
 
-  numberNote = newLabel(this, QStringLiteral("numberNote"), "註:編號只可以輸入數值)", captionLeft, 480, 300);
+  numberNote = ui::newLabel(this, "註:編號只可以輸入數值)", captionLeft, 480, 300, QStringLiteral("numberNote"));
   numberNote->setStyleSheet(QStringLiteral("color: grey;"));
 
   // The picture column.
   Image = new PictureBox(this);
   Image->setObjectName(QStringLiteral("Image"));
   Image->setGeometry(447, 12, 343, 231);
-  pictureNote = newLabel(this, QStringLiteral("pictureNote"), "(用滑鼠在圖案上按兩下可放大和列印)", 447, 246, 343);
+  pictureNote = ui::newLabel(this, "(用滑鼠在圖案上按兩下可放大和列印)", 447, 246, 343, QStringLiteral("pictureNote"));
   pictureNote->setAlignment(Qt::AlignCenter);
   pictureNote->setStyleSheet(QStringLiteral("color: grey;"));
-  openPictureButton = newButton(this, QStringLiteral("openPictureButton"), "開啟圖案", "開啟圖案", 447, 274, 108);
-  deletePictureButton = newButton(this, QStringLiteral("deletePictureButton"), "刪除圖案", "刪除圖案", 564, 274, 108);
-  scanPictureButton = newButton(this, QStringLiteral("scanPictureButton"), "掃描圖案", "掃描圖案", 682, 274, 108);
+  openPictureButton =
+      ui::newButton(this, QStringLiteral("openPictureButton"), "開啟圖案", {447, 274, 108, ui::listHeight}, "開啟圖案");
+  deletePictureButton = ui::newButton(this, QStringLiteral("deletePictureButton"), "刪除圖案",
+                                      {564, 274, 108, ui::listHeight}, "刪除圖案");
+  scanPictureButton =
+      ui::newButton(this, QStringLiteral("scanPictureButton"), "掃描圖案", {682, 274, 108, ui::listHeight}, "掃描圖案");
 
-  remarkLabel = newLabel(this, QStringLiteral("remarkLabel"), "備註欄:", 447, 312);
+  remarkLabel = ui::newLabel(this, "備註欄:", 447, 312, captionWidth, QStringLiteral("remarkLabel"));
   cRemark = new QPlainTextEdit(this);
   cRemark->setObjectName(QStringLiteral("cRemark"));
   cRemark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   cRemark->setGeometry(447, 338, 343, 186);
 
-  saveButton = newButton(this, QStringLiteral("saveButton"), "儲存 F4", "儲存", 447, 546, 108, 36);
-  cancelButton = newButton(this, QStringLiteral("cancelButton"), "取消 Esc", "取消更改", 564, 546, 108, 36);
-  helpButton = newButton(this, QStringLiteral("helpButton"), "說明 F1", nullptr, 682, 546, 108, 36);
+  saveButton = ui::newButton(this, QStringLiteral("saveButton"), "儲存 F4", {447, 546, 108, 36}, "儲存");
+  cancelButton = ui::newButton(this, QStringLiteral("cancelButton"), "取消 Esc", {564, 546, 108, 36}, "取消更改");
+  helpButton = ui::newButton(this, QStringLiteral("helpButton"), "說明 F1", {682, 546, 108, 36});
   helpButton->setFocusPolicy(Qt::ClickFocus);
 
   // The eleven captions the user can rename are bold and take a double-click.
