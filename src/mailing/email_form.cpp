@@ -18,6 +18,7 @@
 #include "platform/fonts.h"
 #include "platform/text.h"
 #include "store/vortl_database.h"
+#include "ui/control_makers.h"
 #include "ui/help.h"
 #include "ui/standard_dialogs.h"
 #include "ui/stored_text.h"
@@ -28,34 +29,7 @@ using platform::toUi;
 
 namespace {
 
-constexpr int rowHeight = 24;
-
-QLabel* newLabel(QWidget* parent, const char* text, int x, int y, int width) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setGeometry(x, y, width, rowHeight);
-  return label;
-}
-
-QLineEdit* newEdit(QWidget* parent, const char* name, int x, int y, int width) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  ui::keepWholeText(*edit);
-  edit->setGeometry(x, y, width, rowHeight);
-  return edit;
-}
-
-QPushButton* newButton(QWidget* parent, const char* name, const char* caption, const char* hint,
-                       int x, int y, int width) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  button->setGeometry(x, y, width, rowHeight + 4);
-  if (hint) {
-    button->setToolTip(QString::fromUtf8(hint));
-    button->setStatusTip(QString::fromUtf8(hint));
-  }
-  return button;
-}
+constexpr int buttonHeight = ui::lineHeight + 4;
 
 }  // namespace
 
@@ -97,84 +71,78 @@ void TEmailForm::buildServerGroup() {
   auto* group = new QGroupBox(QStringLiteral("伺服器设定"), this);
   group->setObjectName(QStringLiteral("serverGroup"));
   group->setGeometry(8, 6, 714, 118);
-  newLabel(group, "SMTP 外寄伺服器: ", 10, 22, 124);
-  smtpServer = newEdit(group, "smtpServer", 134, 22, 240);
-  newLabel(group, "Port:", 384, 22, 40);
-  port = newEdit(group, "port", 424, 22, 60);
+  ui::newLabel(group, "SMTP 外寄伺服器: ", 10, 22, 124);
+  smtpServer = ui::newEdit(group, "smtpServer", 134, 22, 240);
+  ui::newLabel(group, "Port:", 384, 22, 40);
+  port = ui::newEdit(group, "port", 424, 22, 60);
   port->setText(QStringLiteral("25"));
-  newLabel(group, "帐户名称:", 494, 22, 72);
-  username = newEdit(group, "username", 566, 22, 138);
+  ui::newLabel(group, "帐户名称:", 494, 22, 72);
+  username = ui::newEdit(group, "username", 566, 22, 138);
 
-  newLabel(group, "密码:", 10, 54, 44);
-  password = newEdit(group, "password", 54, 54, 150);
+  ui::newLabel(group, "密码:", 10, 54, 44);
+  password = ui::newEdit(group, "password", 54, 54, 150);
   password->setEchoMode(QLineEdit::Password);
   password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
-  newLabel(group, "传送停顿秒钟:", 214, 54, 100);
-  delay = newEdit(group, "delay", 314, 54, 56);
+  ui::newLabel(group, "传送停顿秒钟:", 214, 54, 100);
+  delay = ui::newEdit(group, "delay", 314, 54, 56);
   delay->setText(QStringLiteral("0"));
-  newLabel(group, "千份之一秒", 374, 54, 80);
-  newLabel(group, "直接传送DNS伺服器:", 456, 54, 140);
-  dns = newEdit(group, "dns", 596, 54, 108);
+  ui::newLabel(group, "千份之一秒", 374, 54, 80);
+  ui::newLabel(group, "直接传送DNS伺服器:", 456, 54, 140);
+  dns = ui::newEdit(group, "dns", 596, 54, 108);
 
   acceptCertificate = new QCheckBox(QStringLiteral("接受此伺服器证书"), group);
   acceptCertificate->setObjectName(QStringLiteral("acceptCertificate"));
-  acceptCertificate->setGeometry(10, 86, 150, rowHeight);
+  acceptCertificate->setGeometry(10, 86, 150, ui::lineHeight);
   acceptCertificate->setEnabled(false);
   acceptCertificate->setToolTip(
       QStringLiteral("伺服器的证书无法验证时 (例如办公室自设的伺服器), 接受这一张证书"));
-  certificate = newLabel(group, "", 164, 86, 540);
-  certificate->setObjectName(QStringLiteral("certificate"));
+  certificate = ui::newLabel(group, "", 164, 86, 540, QStringLiteral("certificate"));
   certificate->setStyleSheet(QStringLiteral("color: gray"));
   certificate->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 void TEmailForm::buildMessageControls() {
-  newLabel(this, "预设:", 14, 134, 60);
-  mailSetting = new QComboBox(this);
-  mailSetting->setObjectName(QStringLiteral("mailSetting"));
-  mailSetting->setEditable(false);
-  mailSetting->setGeometry(84, 134, 380, rowHeight + 2);
-  addTemplateButton = newButton(this, "addTemplateButton", "加入", "加入新预设", 474, 132, 80);
-  deleteTemplateButton = newButton(this, "deleteTemplateButton", "删除", "删除预设", 558, 132, 80);
-  saveTemplateButton = newButton(this, "saveTemplateButton", "更改", "更改预设", 642, 132, 80);
+  ui::newLabel(this, "预设:", 14, 134, 60);
+  mailSetting = ui::newList(this, QStringLiteral("mailSetting"), 84, 134, 380);
+  addTemplateButton = ui::newButton(this, "addTemplateButton", "加入", {474, 132, 80, buttonHeight}, "加入新预设");
+  deleteTemplateButton = ui::newButton(this, "deleteTemplateButton", "删除", {558, 132, 80, buttonHeight}, "删除预设");
+  saveTemplateButton = ui::newButton(this, "saveTemplateButton", "更改", {642, 132, 80, buttonHeight}, "更改预设");
 
-  newLabel(this, "寄件者:", 14, 168, 70);
-  mailFrom = newEdit(this, "mailFrom", 84, 168, 638);
+  ui::newLabel(this, "寄件者:", 14, 168, 70);
+  mailFrom = ui::newEdit(this, "mailFrom", 84, 168, 638);
   mailFrom->setText(QStringLiteral("请输入你的电邮"));
-  newLabel(this, "收件者:", 14, 198, 70);
-  mailTo = newEdit(this, "mailTo", 84, 198, 638);
-  newLabel(this, "台头:", 14, 228, 70);
-  greetingHead = newEdit(this, "greetingHead", 84, 228, 140);
+  ui::newLabel(this, "收件者:", 14, 198, 70);
+  mailTo = ui::newEdit(this, "mailTo", 84, 198, 638);
+  ui::newLabel(this, "台头:", 14, 228, 70);
+  greetingHead = ui::newEdit(this, "greetingHead", 84, 228, 140);
   greetingHead->setText(QStringLiteral("亲爱的"));
-  attention = newEdit(this, "attention", 230, 228, 200);
-  greetingTail = newEdit(this, "greetingTail", 436, 228, 140);
+  attention = ui::newEdit(this, "attention", 230, 228, 200);
+  greetingTail = ui::newEdit(this, "greetingTail", 436, 228, 140);
   greetingTail->setText(QStringLiteral("你好,"));
-  newLabel(this, "主旨:", 14, 258, 70);
-  subject = newEdit(this, "subject", 84, 258, 638);
+  ui::newLabel(this, "主旨:", 14, 258, 70);
+  subject = ui::newEdit(this, "subject", 84, 258, 638);
   subject->setText(QStringLiteral("这是主旨"));
-  newLabel(this, "内容:", 14, 288, 70);
+  ui::newLabel(this, "内容:", 14, 288, 70);
   body = new QPlainTextEdit(this);
   body->setObjectName(QStringLiteral("body"));
   body->setGeometry(84, 288, 638, 150);
   body->setPlainText(QStringLiteral("这是一个测试信件."));
 
-  newLabel(this, "附加档案:", 14, 446, 70);
+  ui::newLabel(this, "附加档案:", 14, 446, 70);
   attachmentList = new QListWidget(this);
   attachmentList->setObjectName(QStringLiteral("attachmentList"));
   attachmentList->setGeometry(84, 446, 508, 60);
-  addAttachmentButton = newButton(this, "addAttachmentButton", "加入附加档案", nullptr, 600, 444,
-                                  122);
-  deleteAttachmentButton = newButton(this, "deleteAttachmentButton", "删除附加档案", nullptr, 600,
-                                     476, 122);
+  addAttachmentButton = ui::newButton(this, "addAttachmentButton", "加入附加档案", {600, 444, 122, buttonHeight});
+  deleteAttachmentButton = ui::newButton(this, "deleteAttachmentButton", "删除附加档案", {600, 476, 122, buttonHeight});
 
   html = new QCheckBox(QStringLiteral("HTML 内容"), this);
   html->setObjectName(QStringLiteral("html"));
-  html->setGeometry(84, 516, 120, rowHeight);
-  sendButton = newButton(this, "sendButton", "寄出", nullptr, 310, 514, 96);
-  stopButton = newButton(this, "stopButton", "停止", "停止传送", 414, 514, 96);
+  html->setGeometry(84, 516, 120, ui::lineHeight);
+  sendButton = ui::newButton(this, "sendButton", "寄出", {310, 514, 96, buttonHeight});
+  stopButton = ui::newButton(this, "stopButton", "停止", {414, 514, 96, buttonHeight}, "停止传送");
   stopButton->setEnabled(false);
-  exitButton = newButton(this, "exitButton", "退出", "取消更改", 518, 514, 96);
-  helpButton = newButton(this, "helpButton", "说明", nullptr, 622, 514, 96);
+  exitButton = ui::newButton(this, "exitButton", "退出", {518, 514, 96, buttonHeight}, "取消更改");
+  helpButton = ui::newButton(this, "helpButton", "说明", {622, 514, 96, buttonHeight});
   helpAction = new QAction(this);
   helpAction->setShortcut(Qt::Key_F1);
   addAction(helpAction);
