@@ -37,9 +37,9 @@ dbQuery eventSearchQuery(const EventFilter& filter) {
     open = true;
   }
   if (open) query.add(")");
-  if (!filter.title.empty()) query.add("and exists i: (events[i].title like " + dbLikeQuoted(filter.title) + ")");
+  if (!filter.title.empty()) query.add("and exists i: (events[i].title like " + dbLikeTextQuoted(filter.title) + ")");
   if (!filter.description.empty()) {
-    query.add("and exists i: (events[i].description like " + dbLikeQuoted(filter.description) + ")");
+    query.add("and exists i: (events[i].description like " + dbLikeTextQuoted(filter.description) + ")");
   }
   return query;
 }
@@ -75,11 +75,11 @@ dbQuery eventReportQuery(const EventFilter& filter) {
     written = true;
   }
   if (!filter.title.empty()) {
-    query.add((written ? "and title like " : "title like ") + dbLikeQuoted(filter.title));
+    query.add((written ? "and title like " : "title like ") + dbLikeTextQuoted(filter.title));
     written = true;
   }
   if (!filter.description.empty()) {
-    query.add((written ? "and description like " : "description like ") + dbLikeQuoted(filter.description));
+    query.add((written ? "and description like " : "description like ") + dbLikeTextQuoted(filter.description));
   }
   query.add("order by transDate.stamp");
   return query;

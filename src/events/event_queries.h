@@ -1,5 +1,6 @@
 // The conditions of the event search and the event report, built from a
-// filter with every number and date bound and every pattern quoted.
+// filter with every number and date bound and every pattern quoted; % and _
+// typed into the title or the text are the characters themselves.
 //
 // The search selects customers: the date and the status must hold for one
 // and the same event of the customer, while the title and the text are

@@ -1,5 +1,6 @@
 #include "objstore/query.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +18,31 @@ std::string dbQuoted(const std::string& text) {
 
 std::string dbLikeQuoted(const std::string& text, const char* before, const char* after) {
   return dbQuoted(std::string(before ? before : "") + text + (after ? after : ""));
+}
+
+std::string dbLikeTextQuoted(const std::string& text) {
+  constexpr char escape = '\\';
+  std::string pattern;
+  bool escaped = false;
+  // Walks GB18030 characters, so that the byte of % _ or \ inside a
+  // two-byte character is left alone: only a one-byte character is escaped.
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    if (byte >= 0x81 && byte <= 0xFE && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      length = next >= 0x30 && next <= 0x39 ? 4 : 2;
+    }
+    length = std::min(length, text.size() - i);
+    if (length == 1 && (byte == '%' || byte == '_' || byte == escape)) {
+      pattern += escape;
+      escaped = true;
+    }
+    pattern.append(text, i, length);
+    i += length;
+  }
+  if (!escaped) return dbLikeQuoted(text);
+  return dbLikeQuoted(pattern) + " escape " + dbQuoted(std::string(1, escape));
 }
 
 std::optional<int4> dbParseInteger(const std::string& text) {

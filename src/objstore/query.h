@@ -37,6 +37,13 @@ std::string dbQuoted(const std::string& text);
 std::string dbLikeQuoted(const std::string& text, const char* before = "%",
                          const char* after = "%");
 
+// A user's text to be found anywhere in a field, as what follows "like":
+// the pattern quoted, with % and _ typed by the user standing for
+// themselves, never for wildcards: dbLikeTextQuoted("50%") is the text
+// '%50\%%' escape '\'. Text without %, _ or \ gives plain
+// dbLikeQuoted(text), which the store answers fastest.
+std::string dbLikeTextQuoted(const std::string& text);
+
 // Parses a whole number the user typed for a condition (surrounding spaces
 // allowed). Empty when the text is not an integer of 32 bits.
 std::optional<int4> dbParseInteger(const std::string& text);

@@ -104,6 +104,13 @@ TEST_F(EventReport, FiltersAndOrderAsSqlSeesThem) {
          f.dmy->click();
          f.transDate->setDate(QDate(2024, 5, 5));
        }, "transDate_stamp >= julianday('2024-05-05') - 2415018.5 AND transDate_stamp < julianday('2024-05-06') - 2415018.5"},
+      // % and _ typed are the characters themselves, never wildcards.
+      {"a percent sign", [](Form& f) { f.description->setText(QStringLiteral("%")); },
+       "instr(CAST(description AS BLOB), " + sqlBytes("%") + ") > 0"},
+      {"a percent sign after Chinese", [](Form& f) { f.description->setText(QStringLiteral("50%折")); },
+       "instr(CAST(description AS BLOB), " + sqlBytes(gb("50%折")) + ") > 0"},
+      {"an underscore", [](Form& f) { f.title->setText(QStringLiteral("ab_")); }, "0"},
+      {"an underscore alone", [](Form& f) { f.title->setText(QStringLiteral("_")); }, "0"},
       {"nothing", [](Form& f) { f.title->setText(QStringLiteral("不存在")); }, "0"},
   };
   TEventReportForm form(db(), nullptr, QDate(2024, 1, 15));

@@ -19,8 +19,9 @@
 namespace {
 
 // The events of the customers, chosen for the edges: the first and last
-// moment of a range, the same day in two years, quotes, a percent sign,
-// and a title whose bytes hold another character across two of its own.
+// moment of a range, the same day in two years, quotes, a percent sign, an
+// underscore, and a title whose bytes hold another character across two of
+// its own.
 class EventSearch : public EventDatabase {
  protected:
   void SetUp() override {
@@ -37,6 +38,8 @@ class EventSearch : public EventDatabase {
     const auto west = addCustomer(5, "西湖茶行");
     addEvent(west, QDate(2024, 2, 29), 0, "O'Brien 来访");
     addEvent(west, QDate(2024, 3, 1), 1, "中文");
+    addEvent(addCustomer(6, "下划线公司"), QDate(2022, 1, 1), 0, "a_b");
+    addEvent(addCustomer(7, "字母公司"), QDate(2022, 1, 2), 0, "axb");
     db().close();  // the main window opens it
   }
 
@@ -131,8 +134,15 @@ TEST_F(EventSearch, EachControlAloneAndTogetherFindsWhatSqlFinds) {
        {contains("description", "O'Brien 报价")}},
       {"title with double quotes", [](Form& f) { f.title->setText(QStringLiteral("合约\"续")); },
        {contains("title", "合约\"续")}},
+      // % and _ typed are the characters themselves, never wildcards.
       {"text with a percent sign", [](Form& f) { f.description->setText(QStringLiteral("50%")); },
-       {contains("description", "50")}},
+       {contains("description", "50%")}},
+      {"a percent sign alone", [](Form& f) { f.title->setText(QStringLiteral("%")); }, {}},
+      {"a percent sign alone in the text", [](Form& f) { f.description->setText(QStringLiteral("%")); },
+       {contains("description", "%")}},
+      {"an underscore", [](Form& f) { f.title->setText(QStringLiteral("a_b")); }, {contains("title", "a_b")}},
+      {"an underscore alone", [](Form& f) { f.title->setText(QStringLiteral("_")); }, {contains("title", "_")}},
+      {"a backslash", [](Form& f) { f.title->setText(QStringLiteral("a\\_b")); }, {}},
       // 形 is the bytes D0 CE, which 中文 (D6 D0 CE C4) holds across its two characters.
       {"no match across characters", [](Form& f) { f.title->setText(QStringLiteral("形")); }, {}},
       {"date of one event, title of another",

@@ -182,6 +182,37 @@ TEST(Conditions, EveryFormSelectsTheRightRowsInOrder) {
   }
 }
 
+// Typed text found anywhere, its % _ and \ the characters themselves; the
+// byte 5C that ends 乗 (81 5C) is part of its character and not escaped.
+TEST(Conditions, TypedTextIsFoundAsItIsTyped) {
+  StoreFixture f;
+  const char* names[] = {"50%", "500", "a_b", "axb", "a\\b", "乗_1", "乗x1", "O'Brien%"};
+  int id = 0;
+  for (const char* name : names) {
+    Customer customer;
+    customer.id = ++id;
+    customer.name = gb(name);
+    f.db.insert(customer);
+  }
+  const struct {
+    const char* typed;
+    std::vector<int> found;
+  } cases[] = {
+      {"%", {1, 8}},  {"50%", {1}},    {"_", {3, 6}},  {"a_b", {3}},       {"\\", {5}},
+      {"a\\b", {5}}, {"乗", {6, 7}}, {"乗_", {6}}, {"'Brien%", {8}}, {"0", {1, 2}},
+  };
+  dbCursor<Customer> customers(&f.db);
+  for (const auto& c : cases) {
+    std::vector<int> found;
+    if (customers.select("name like " + dbLikeTextQuoted(gb(c.typed)) + " order by id") > 0) {
+      do found.push_back(customers->id);
+      while (customers.next());
+    }
+    EXPECT_EQ(found, c.found) << c.typed;
+  }
+  EXPECT_EQ(dbLikeTextQuoted("abc"), dbLikeQuoted("abc")) << "plain text keeps the plain pattern";
+}
+
 TEST(Conditions, DateMethodsAndRangesOnEventsAndCheques) {
   ConditionFixture f;
   dbCursor<Event> events(&f.db);
