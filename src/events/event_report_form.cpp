@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
+#include <algorithm>
 #include <QPushButton>
 #include <unordered_map>
 
@@ -47,7 +50,7 @@ TEventReportForm::TEventReportForm(vortlDatabase& database, QWidget* owner, cons
   grid->setGeometry(10, 270, 900, 330);
   grid->setFont(platform::pixelFont(QStringLiteral("Tahoma"), 11));
   grid->verticalHeader()->setDefaultSectionSize(21);
-  setGridColumns(*grid, {{"ID", 1}, {"日期", 60}, {"客户编号", 60}, {"客户名称", 200}, {"事项标题", 100},
+  setGridColumns(*grid, {{"ID", 1}, {"日期", kDateColumnWidth}, {"客户编号", 60}, {"客户名称", 200}, {"事项标题", 100},
                          {"事项内容", 220}, {"状况", 50}});
   grid->setNumericColumn(idColumn, true);
   grid->setNumericColumn(numberColumn, true);
@@ -103,18 +106,31 @@ class CustomerNames {
 
 void TEventReportForm::fillGrid(const EventFilter& filter) {
   platform::StringTable rows(7);
+  const QFontMetrics metrics(grid->font());
+  int widestDate = 0;
   dbCursor<Event> events(dbCursorViewOnly, &database_);
   if (events.select(eventReportQuery(filter)) > 0) {
     CustomerNames customers(database_);
     for (Event* event = events.first(); event; event = events.next()) {
       const auto& [number, name] = customers.of(event->customer);
       const std::string oid = std::to_string(events.currentOid());
-      const std::string date = fromUi(shortDateText(eventDay(event->transDate)));
+      const QString shown = shortDateText(eventDay(event->transDate));
+      widestDate = std::max(widestDate, metrics.horizontalAdvance(shown));
+      const std::string date = fromUi(shown);
       rows.appendRow({oid, date, number, name, event->title, event->description, eventStatusText(event->status)});
     }
   }
   grid->setTable(std::move(rows));
+  fitDateColumn(widestDate);
   database_.commit();
+}
+
+void TEventReportForm::fitDateColumn(int widestDate) {
+  // The cell's text margins on both sides and the grid line: what a date
+  // needs besides its own width so that the view does not elide it. The
+  // printed cell keeps 2 pixels on each side, which is less.
+  const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+  grid->setColumnWidth(dateColumn, std::max(kDateColumnWidth, widestDate + 2 * margin + 1));
 }
 
 void TEventReportForm::updateActionExecute() {

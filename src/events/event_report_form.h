@@ -48,6 +48,12 @@ class TEventReportForm : public QDialog, public EventFilterControls {
  private:
   // Lists the events of the filter and commits.
   void fillGrid(const EventFilter& filter);
+  // Widens the date column to the widest date shown (`widestDate` pixels of
+  // the grid's font), so that no date is cut on screen or on paper; it is
+  // never narrower than its own width.
+  void fitDateColumn(int widestDate);
+
+  static constexpr int kDateColumnWidth = 60;
 
   vortlDatabase& database_;
   std::optional<EventFilter> lastFilter_;

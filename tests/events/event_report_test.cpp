@@ -3,13 +3,19 @@
 // and printing under its title.
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
+#include <QStyle>
+#include <cmath>
+#include <map>
 #include <QLineEdit>
 #include <QRadioButton>
 
 #include "event_fixture.h"
 #include "events/event_form.h"
 #include "events/event_report_form.h"
+#include "exchange/list_printing.h"
 #include "exchange/print_preview_fixture.h"
+#include "platform/print_test_pdf.h"
 #include "platform/radio_group.h"
 #include "platform/string_grid.h"
 
@@ -187,8 +193,13 @@ TEST_F(EventReport, PrintsUnderItsTitleAndTurnsWideListsToLandscape) {
   script.previewSteps.push_back([&](TPrintPreviewForm& preview) {
     orientations.push_back(preview.document().orientation());
   });
+  // 700 pixels in all print upright, 701 across (the date column fits its
+  // dates, so its width depends on the locale's date format).
+  const int column = TEventReportForm::descriptionColumn;
+  const int others = listWidth(*form.grid) - form.grid->columnWidth(column);
+  form.grid->setColumnWidth(column, 700 - others);
   form.printButton->click();
-  form.grid->setColumnWidth(TEventReportForm::descriptionColumn, 240);  // 711 pixels in all
+  form.grid->setColumnWidth(column, 701 - others);
   form.printButton->click();
   EXPECT_EQ(orientations, (std::vector<platform::Orientation>{platform::Orientation::Portrait,
                                                               platform::Orientation::Landscape}));
@@ -196,6 +207,57 @@ TEST_F(EventReport, PrintsUnderItsTitleAndTurnsWideListsToLandscape) {
   for (const char* wanted : {"客户事项报表", "客户名称", "东方贸易", "年底盘点", "O'Brien 要求报价", "特别"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << " in\n" << text.toStdString();
   }
+}
+
+// The date column fits its dates however the locale writes them: on screen
+// no date is elided, and on paper every date is printed whole inside its
+// column, before the next column begins.
+TEST_F(EventReport, DatesAreWholeOnScreenAndOnPaper) {
+  const auto south = addCustomer(13, "南山电器");
+  addEvent(south, QDate(2024, 12, 31), 0, "年终");  // the longest day and month
+  addEvent(south, QDate(2023, 11, 28), 0, "月底");
+  TEventReportForm form(db(), nullptr, QDate(2024, 1, 15));
+  form.searchAction->trigger();
+  ASSERT_EQ(form.grid->rowCount(), 7);
+  const int column = TEventReportForm::dateColumn;
+  EXPECT_GE(form.grid->columnWidth(column), 60) << "never narrower than its own width";
+  const QFontMetrics metrics(form.grid->font());
+  const int margins = 2 * (form.grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.grid) + 1);
+  QStringList dates;
+  for (int row = 0; row < form.grid->rowCount(); ++row) {
+    dates << uiText(form.grid->cell(row, column));
+    EXPECT_LE(metrics.horizontalAdvance(dates.back()) + margins, form.grid->columnWidth(column)) << dates.back().toStdString();
+  }
+
+  const QString pdf = QString::fromStdString(folder.file("dates.pdf"));
+  WindowScript script;
+  script.previewSteps.push_back(
+      [&](TPrintPreviewForm& preview) { printtest::printWithButton(preview, preview.printButton, pdf); });
+  form.printButton->click();
+  const std::vector<printtest::Page> pages = printtest::readPdf(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  const printtest::Page& page = pages.front();
+  const printtest::Word* dateTitle = page.find(QStringLiteral("日期"));
+  const printtest::Word* numberTitle = page.find(QStringLiteral("客户编号"));
+  ASSERT_TRUE(dateTitle && numberTitle);
+  // The words that start in the date column, line by line, and where the
+  // last of each line ends.
+  std::map<long, QStringList> lines;
+  std::map<long, double> lineEnds;
+  for (const printtest::Word& word : page.words) {
+    if (word.top <= dateTitle->bottom || word.left < dateTitle->left - 0.2 || word.left >= numberTitle->left) continue;
+    const long line = std::lround(word.top * 4);
+    lines[line] << word.text;
+    lineEnds[line] = std::max(lineEnds[line], word.right);
+  }
+  QStringList printed;
+  for (const auto& [line, words] : lines) {
+    printed << words.join(QLatin1Char(' '));
+    // A cell's text is clipped 2 pixels (about 0.5 mm) before the next
+    // column, whose title starts 2 pixels after it.
+    EXPECT_LE(lineEnds[line], numberTitle->left - 0.5) << printed.back().toStdString();
+  }
+  EXPECT_EQ(printed, dates);
 }
 
 }  // namespace
