@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QPushButton>
+#include <vector>
 
 #include "events/form_pieces.h"
 #include "platform/fonts.h"
@@ -34,13 +35,22 @@ dbQuery birthdayQuery(const QDate& today) {
   return query;
 }
 
-dbQuery dueReminderQuery(const QDate& today) {
+std::vector<dbQuery> dueReminderQueries(const QDate& today) {
   const std::int64_t first = reminderStamp(today).stamp;
   const std::int64_t next = reminderStamp(today.addDays(1)).stamp;
-  dbQuery query;
-  query = "alertDate.stamp <", next, "and alertDate.stamp !=", 0, "and alertDate.stamp !=", std::int64_t{-1},
-  "and (alertDate.stamp >=", first, "or status !=", kDoneStatus, ") order by alertDate.stamp";
-  return query;
+  // Two ranges of the stamp's index, so that the many events without a
+  // reminder (stamp 0) are never read: the days before 1970, whose stamps
+  // are negative (-1 is a stamp never set), then the days from 1970 on.
+  std::vector<dbQuery> queries(2);
+  queries[0] = "alertDate.stamp <", std::int64_t{-1};
+  queries[1] = "alertDate.stamp >", 0;
+  for (dbQuery& query : queries) {
+    query.add("and alertDate.stamp <").bind(next);
+    query.add("and (alertDate.stamp >=").bind(first);
+    query.add("or status !=").bind(std::int64_t{kDoneStatus});
+    query.add(") order by alertDate.stamp");
+  }
+  return queries;
 }
 
 TAlertForm::TAlertForm(QWidget* owner) : QDialog(owner) {
@@ -85,8 +95,9 @@ int TAlertForm::collectReminders(vortlDatabase& database, const QDate& today) {
   const std::string missedWord = platform::fromUi(QStringLiteral("过期"));
   const std::int64_t todayStamp = reminderStamp(today).stamp;
   dbCursor<Event> events(dbCursorViewOnly, &database);
-  if (events.select(dueReminderQuery(today)) > 0) {
-    dbCursor<Customer> owner(dbCursorViewOnly, &database);
+  dbCursor<Customer> owner(dbCursorViewOnly, &database);
+  for (const dbQuery& due : dueReminderQueries(today)) {
+    if (events.select(due) == 0) continue;
     for (Event* event = events.first(); event; event = events.next()) {
       const Customer* customer = owner.at(event->customer);
       const std::string text =

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <vector>
 
 #include "objstore/query.h"
 
@@ -41,8 +42,9 @@ class TAlertForm : public QDialog {
 // those born on a later day of that month (29 February in a common year).
 dbQuery birthdayQuery(const QDate& today);
 // The events whose reminder is due on `today`: every reminder of that day,
-// and those of earlier days whose event is not done, oldest first.
-dbQuery dueReminderQuery(const QDate& today);
+// and those of earlier days whose event is not done, oldest first when the
+// rows of the queries are taken in turn.
+std::vector<dbQuery> dueReminderQueries(const QDate& today);
 
 // Start-up: collects today's reminders, commits, and shows them when there
 // are any.

@@ -110,7 +110,14 @@ TEST_F(ReminderDays, MissedRemindersOfUnfinishedEventsComeBackOldestFirst) {
   addEvent(north, QDate(2024, 5, 5), 0, "明天", "", QDate(2024, 5, 13));
   addEvent(east, QDate(2024, 5, 6), 0, "没有提示");
   addEvent(east, QDate(2024, 5, 7), 0, "两天前也有", "", QDate(2024, 5, 10));
+  addEvent(north, QDate(1969, 7, 1), 1, "登月", "", QDate(1969, 7, 20));  // a stamp below 0
+  Event unset;  // a reminder stamp never set (-1), as a program that forgot it would store
+  unset.customer = north;
+  unset.title = gb("未设定");
+  db().insert(unset);
+  ASSERT_TRUE(db().commit());
   EXPECT_EQ(remindersOn(db(), QDate(2024, 5, 12)), (Rows{
+                                                      "过期 | 22 | 北方五金 | 01/07 登月",
                                                       "过期 | 21 | 东方贸易 | 02/05 去年",
                                                       "过期 | 22 | 北方五金 | 01/05 两天前",
                                                       "过期 | 21 | 东方贸易 | 07/05 两天前也有",
@@ -118,7 +125,7 @@ TEST_F(ReminderDays, MissedRemindersOfUnfinishedEventsComeBackOldestFirst) {
                                                       "事项 | 21 | 东方贸易 | 04/05 今天完成",
                                                   }));
   // The day before the first reminder there is nothing to show.
-  EXPECT_TRUE(remindersOn(db(), QDate(2023, 5, 11)).empty());
+  EXPECT_TRUE(remindersOn(db(), QDate(1969, 7, 19)).empty());
 }
 
 TEST_F(ReminderDays, BirthdaysOnDaysAMonthLacksComeOnItsLastDay) {
