@@ -27,8 +27,6 @@ packages=(
   # tests
   googletest libgtest-dev openssl poppler-utils python3-aiosmtpd python3-dnslib dnsmasq-base
   python3-xlrd python3-xlwt python3-openpyxl python3-vobject sane-utils xvfb xdotool xauth
-  # make spreadsheet fixtures of gnumeric and XlsxWriter (tests/exchange/data/make_import_fixtures.py)
-  gnumeric python3-xlsxwriter
   # faked clocks and time zones for the reminder tests
   faketime tzdata
   # the install test and the Debian package (dpkg-shlibdeps)

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Makes the import fixtures written by programs that do not calculate
 (openpyxl, xlwt) and by gnumeric. Run once, by hand, when a fixture changes
-(gnumeric's ssconvert is needed only here; the files are committed):
+(gnumeric's ssconvert and python3-xlsxwriter are needed only here, installed by hand;
+the files are committed):
 
     /usr/bin/python3 tests/exchange/data/make_import_fixtures.py
 
