@@ -87,10 +87,10 @@ TChequeForm::TChequeForm(vortlDatabase& database, QWidget* owner)
 void TChequeForm::buildControls() {
   auto* data = new QGroupBox(QStringLiteral("支票资料"), this);
   data->setGeometry(8, 4, 600, 330);
-  newLabel(data, "支票格式:", 10, 28, 110);
+  ui::newLabel(data, "支票格式:", 10, 28, 110);
   category->setParent(data);
   category->setGeometry(120, 28, 250, rowHeight + 2);
-  setupButton = newButton(data, "setupButton", "格式设定");
+  setupButton = ui::newButton(data, "setupButton", "格式设定");
   setupButton->setToolTip(QStringLiteral("更改形式"));
   setupButton->setGeometry(380, 27, 100, 28);
   calibrateButton->setParent(data);
@@ -99,11 +99,11 @@ void TChequeForm::buildControls() {
   for (QWidget* unused : std::initializer_list<QWidget*>{insertButton, deleteButton, renameButton, printer})
     unused->hide();
 
-  newLabel(data, "受款人:", 10, 62, 110);
-  name = newEdit(data, "name", 120, 62, 468);
-  newLabel(data, "输入金额,然後按 [Enter] 键:", 120, 92, 300);
-  newLabel(data, "金额 (数值):", 10, 118, 110);
-  amount = newEdit(data, "amount", 120, 118, 200);
+  ui::newLabel(data, "受款人:", 10, 62, 110);
+  name = ui::newEdit(data, "name", 120, 62, 468);
+  ui::newLabel(data, "输入金额,然後按 [Enter] 键:", 120, 92, 300);
+  ui::newLabel(data, "金额 (数值):", 10, 118, 110);
+  amount = ui::newEdit(data, "amount", 120, 118, 200);
   amount->setText(QStringLiteral("0"));
   chineseAmount = new QRadioButton(QStringLiteral("中"), data);
   chineseAmount->setObjectName(QStringLiteral("chineseAmount"));
@@ -115,51 +115,51 @@ void TChequeForm::buildControls() {
   language->addButton(chineseAmount);
   language->addButton(englishAmount);
   chineseAmount->setChecked(true);
-  newLabel(data, "金额 (字一):", 10, 150, 110);
-  amountText = newEdit(data, "amountText", 120, 150, 468);
-  newLabel(data, "金额 (字二):", 10, 180, 110);
-  amount2 = newEdit(data, "amount2", 120, 180, 468);
-  newLabel(data, "日:", 10, 212, 40);
-  day = newEdit(data, "day", 50, 212, 60);
-  newLabel(data, "月:", 130, 212, 40);
-  month = newEdit(data, "month", 170, 212, 60);
-  newLabel(data, "年:", 250, 212, 40);
-  year = newEdit(data, "year", 290, 212, 80);
-  newLabel(data, "日期:", 10, 244, 110);
+  ui::newLabel(data, "金额 (字一):", 10, 150, 110);
+  amountText = ui::newEdit(data, "amountText", 120, 150, 468);
+  ui::newLabel(data, "金额 (字二):", 10, 180, 110);
+  amount2 = ui::newEdit(data, "amount2", 120, 180, 468);
+  ui::newLabel(data, "日:", 10, 212, 40);
+  day = ui::newEdit(data, "day", 50, 212, 60);
+  ui::newLabel(data, "月:", 130, 212, 40);
+  month = ui::newEdit(data, "month", 170, 212, 60);
+  ui::newLabel(data, "年:", 250, 212, 40);
+  year = ui::newEdit(data, "year", 290, 212, 80);
+  ui::newLabel(data, "日期:", 10, 244, 110);
   transDate = new QDateEdit(QDate::currentDate(), data);
   transDate->setObjectName(QStringLiteral("transDate"));
   transDate->setCalendarPopup(true);
   transDate->setGeometry(120, 244, 150, rowHeight + 2);
-  newLabel(data, "(注: 更改以上日期会更改列印支票日期)", 10, 276, 500);
+  ui::newLabel(data, "(注: 更改以上日期会更改列印支票日期)", 10, 276, 500);
 
   auto* record = new QGroupBox(QStringLiteral("支票记录"), this);
   record->setGeometry(618, 4, 323, 160);
-  newLabel(record, "支票号码:", 10, 28, 90);
-  chequeNo = newEdit(record, "chequeNo", 100, 28, 200);
+  ui::newLabel(record, "支票号码:", 10, 28, 90);
+  chequeNo = ui::newEdit(record, "chequeNo", 100, 28, 200);
   chequeNo->setText(QStringLiteral("1"));
-  newLabel(record, "摘要:", 10, 60, 90);
-  description = newEdit(record, "description", 100, 60, 200);
+  ui::newLabel(record, "摘要:", 10, 60, 90);
+  description = ui::newEdit(record, "description", 100, 60, 200);
   autoSaveCheque = new QCheckBox(QStringLiteral("列印时自动储存"), record);
   autoSaveCheque->setObjectName(QStringLiteral("autoSaveCheque"));
   autoSaveCheque->setGeometry(100, 92, 200, rowHeight);
   autoSaveCheque->setChecked(true);
 
-  newLabel(this, "支票背面列印字串:", 618, 172, 200);
+  ui::newLabel(this, "支票背面列印字串:", 618, 172, 200);
   back = new QPlainTextEdit(this);
   back->setObjectName(QStringLiteral("back"));
   back->setGeometry(618, 196, 323, 138);
   back->setPlainText(QStringLiteral("这是支票背面设定.\n可以输入受款人怠行号码\n和支付项目"));
 
-  previewButton = newButton(this, "previewButton", "预览支票");
-  previewBackButton = newButton(this, "previewBackButton", "预览票背");
-  zoomInButton = newButton(this, "zoomInButton", "放大");
-  zoomOutButton = newButton(this, "zoomOutButton", "缩小");
-  saveChequeButton = newButton(this, "saveChequeButton", "储存支票");
-  reportButton = newButton(this, "reportButton", "支票报表");
-  printButton = newButton(this, "printButton", "列印支票");
-  printBackButton = newButton(this, "printBackButton", "列印票背");
-  helpButton = newButton(this, "helpButton", "说明 F1");
-  exitButton = newButton(this, "exitButton", "退出 F12");
+  previewButton = ui::newButton(this, "previewButton", "预览支票");
+  previewBackButton = ui::newButton(this, "previewBackButton", "预览票背");
+  zoomInButton = ui::newButton(this, "zoomInButton", "放大");
+  zoomOutButton = ui::newButton(this, "zoomOutButton", "缩小");
+  saveChequeButton = ui::newButton(this, "saveChequeButton", "储存支票");
+  reportButton = ui::newButton(this, "reportButton", "支票报表");
+  printButton = ui::newButton(this, "printButton", "列印支票");
+  printBackButton = ui::newButton(this, "printBackButton", "列印票背");
+  helpButton = ui::newButton(this, "helpButton", "说明 F1");
+  exitButton = ui::newButton(this, "exitButton", "退出 F12");
   exitButton->setToolTip(QStringLiteral("退出这个视窗"));
   int x = 8;
   for (QPushButton* button : {previewButton, previewBackButton, zoomInButton, zoomOutButton, saveChequeButton,

@@ -34,13 +34,6 @@ using namespace cheques;
 
 namespace {
 
-QRadioButton* newRadio(QWidget* parent, const char* name, const char* caption, int x, int y) {
-  auto* radio = new QRadioButton(QString::fromUtf8(caption), parent);
-  radio->setObjectName(QString::fromUtf8(name));
-  radio->setGeometry(x, y, 60, rowHeight);
-  return radio;
-}
-
 layouts::LayoutOptions chequeSetupOptions() {
   layouts::LayoutOptions options;
   options.firstLayoutName = QStringLiteral("怠行");
@@ -74,9 +67,9 @@ void TChequeSetupForm::buildControls() {
   positionGroup->setGeometry(8, 4, 600, 400);
   QWidget* g = positionGroup;
   const int textLeft = 120, topLeft = 420, leftLeft = 470, fontLeft = 522;
-  newLabel(g, "直(mm)", topLeft, 18, 48);
-  newLabel(g, "横(mm)", leftLeft, 18, 48);
-  newLabel(g, "字型/分行", fontLeft, 18, 76);
+  ui::newLabel(g, "直(mm)", topLeft, 18, 48);
+  ui::newLabel(g, "横(mm)", leftLeft, 18, 48);
+  ui::newLabel(g, "字型/分行", fontLeft, 18, 76);
 
   struct Row {
     QLineEdit*& text;
@@ -97,33 +90,33 @@ void TChequeSetupForm::buildControls() {
   };
   int y = 44;
   for (const Row& row : rows) {
-    if (row.caption) newLabel(g, row.caption, 8, y, textLeft - 10);
+    if (row.caption) ui::newLabel(g, row.caption, 8, y, textLeft - 10);
     const std::string stem = row.name;
-    row.text = newEdit(g, row.name, textLeft, y, 290);
-    row.top = newEdit(g, (stem + "Top").c_str(), topLeft, y, 44);
-    row.left = newEdit(g, (stem + "Left").c_str(), leftLeft, y, 44);
-    if (row.font) *row.font = newFontButton(g, (stem + "Font").c_str(), fontLeft, y);
+    row.text = ui::newEdit(g, row.name, textLeft, y, 290);
+    row.top = ui::newEdit(g, (stem + "Top").c_str(), topLeft, y, 44);
+    row.left = ui::newEdit(g, (stem + "Left").c_str(), leftLeft, y, 44);
+    if (row.font) *row.font = ui::newFontButton(g, (stem + "Font").c_str(), fontLeft, y);
     y += 30;
   }
   englishMonth = new QCheckBox(QStringLiteral("月:"), g);
   englishMonth->setObjectName(QStringLiteral("englishMonth"));
   englishMonth->setGeometry(8, 44 + 5 * 30, textLeft - 10, rowHeight);
-  separateLen = newEdit(g, "separateLen", fontLeft, 44 + 3 * 30, 44);
+  separateLen = ui::newEdit(g, "separateLen", fontLeft, 44 + 3 * 30, 44);
   separateLen->setToolTip(QStringLiteral("设定分行长度"));
 
   // The two pictures: box, top and left, add and remove.
   auto pictureRow = [&](const char* caption, const char* stem, int rowY, layouts::PictureView*& box,
                         QLineEdit*& top, QLineEdit*& left, QPushButton*& add, QPushButton*& remove) {
-    newLabel(g, caption, 8, rowY, textLeft - 10);
+    ui::newLabel(g, caption, 8, rowY, textLeft - 10);
     box = new layouts::PictureView(g);
     box->setObjectName(QString::fromUtf8(stem));
     box->setGeometry(textLeft, rowY, 90, 50);
     const std::string name = stem;
-    top = newEdit(g, (name + "Top").c_str(), topLeft, rowY, 44);
-    left = newEdit(g, (name + "Left").c_str(), leftLeft, rowY, 44);
-    add = newButton(g, ("add" + name + "Button").c_str(), "加入图案");
+    top = ui::newEdit(g, (name + "Top").c_str(), topLeft, rowY, 44);
+    left = ui::newEdit(g, (name + "Left").c_str(), leftLeft, rowY, 44);
+    add = ui::newButton(g, ("add" + name + "Button").c_str(), "加入图案");
     add->setGeometry(textLeft + 100, rowY, 90, 28);
-    remove = newButton(g, ("remove" + name + "Button").c_str(), "删除图案");
+    remove = ui::newButton(g, ("remove" + name + "Button").c_str(), "删除图案");
     remove->setGeometry(textLeft + 196, rowY, 90, 28);
   };
   pictureRow("图案一:", "image", 44 + 8 * 30, image, imageTop, imageLeft, addImageButton, removeImageButton);
@@ -133,7 +126,7 @@ void TChequeSetupForm::buildControls() {
   settingsGroup = new QGroupBox(QStringLiteral("设定"), this);
   settingsGroup->setGeometry(618, 4, 328, 400);
   QWidget* s = settingsGroup;
-  newLabel(s, "格式:", 10, 28, 70);
+  ui::newLabel(s, "格式:", 10, 28, 70);
   category->setParent(s);
   category->setGeometry(80, 28, 236, rowHeight + 2);
   insertButton->setParent(s);
@@ -142,21 +135,21 @@ void TChequeSetupForm::buildControls() {
   insertButton->setGeometry(80, 60, 74, 28);
   deleteButton->setGeometry(160, 60, 74, 28);
   renameButton->setGeometry(240, 60, 74, 28);
-  newLabel(s, "高度:", 10, 100, 70);
-  pageHeight = newEdit(s, "pageHeight", 80, 100, 70);
-  newLabel(s, "(mm)", 154, 100, 40);
-  newLabel(s, "宽度:", 10, 130, 70);
-  pageWidth = newEdit(s, "pageWidth", 80, 130, 70);
-  newLabel(s, "(mm)", 154, 130, 40);
-  newLabel(s, "字样:", 10, 160, 70);
-  stringText = newEdit(s, "stringText", 80, 160, 236);
-  newLabel(s, "方向:", 10, 190, 70);
-  verticalOrient = newRadio(s, "verticalOrient", "直向", 80, 190);
-  horizontalOrient = newRadio(s, "horizontalOrient", "横向", 150, 190);
+  ui::newLabel(s, "高度:", 10, 100, 70);
+  pageHeight = ui::newEdit(s, "pageHeight", 80, 100, 70);
+  ui::newLabel(s, "(mm)", 154, 100, 40);
+  ui::newLabel(s, "宽度:", 10, 130, 70);
+  pageWidth = ui::newEdit(s, "pageWidth", 80, 130, 70);
+  ui::newLabel(s, "(mm)", 154, 130, 40);
+  ui::newLabel(s, "字样:", 10, 160, 70);
+  stringText = ui::newEdit(s, "stringText", 80, 160, 236);
+  ui::newLabel(s, "方向:", 10, 190, 70);
+  verticalOrient = ui::newRadio(s, "verticalOrient", "直向", 80, 190, 60);
+  horizontalOrient = ui::newRadio(s, "horizontalOrient", "横向", 150, 190, 60);
   auto* orientation = new QButtonGroup(this);
   orientation->addButton(verticalOrient);
   orientation->addButton(horizontalOrient);
-  newLabel(s, "列印机:", 10, 220, 70);
+  ui::newLabel(s, "列印机:", 10, 220, 70);
   printer->setParent(s);
   printer->setGeometry(80, 220, 170, rowHeight + 2);
   calibrateButton->setParent(s);
@@ -164,25 +157,25 @@ void TChequeSetupForm::buildControls() {
   for (QWidget* moved : std::initializer_list<QWidget*>{category, insertButton, deleteButton, renameButton,
                                                         printer, calibrateButton})
     moved->show();
-  newLabel(s, "金额:", 10, 250, 70);
-  chineseAmount = newRadio(s, "chineseAmount", "中", 80, 250);
-  englishAmount = newRadio(s, "englishAmount", "英", 150, 250);
+  ui::newLabel(s, "金额:", 10, 250, 70);
+  chineseAmount = ui::newRadio(s, "chineseAmount", "中", 80, 250, 60);
+  englishAmount = ui::newRadio(s, "englishAmount", "英", 150, 250, 60);
   auto* language = new QButtonGroup(this);
   language->addButton(chineseAmount);
   language->addButton(englishAmount);
-  newLabel(s, "小数位:", 10, 280, 70);
+  ui::newLabel(s, "小数位:", 10, 280, 70);
   decimal = new QComboBox(s);
   decimal->setObjectName(QStringLiteral("decimal"));
   decimal->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
   decimal->setGeometry(80, 280, 70, rowHeight + 2);
 
-  previewButton = newButton(this, "previewButton", "预览支票 F2");
-  zoomInButton = newButton(this, "zoomInButton", "放大");
-  zoomOutButton = newButton(this, "zoomOutButton", "缩小");
-  printButton = newButton(this, "printButton", "列印支票 F3");
-  saveButton = newButton(this, "saveButton", "储存设定 F4");
-  helpButton = newButton(this, "helpButton", "说明 F1");
-  exitButton = newButton(this, "exitButton", "退出 F12");
+  previewButton = ui::newButton(this, "previewButton", "预览支票 F2");
+  zoomInButton = ui::newButton(this, "zoomInButton", "放大");
+  zoomOutButton = ui::newButton(this, "zoomOutButton", "缩小");
+  printButton = ui::newButton(this, "printButton", "列印支票 F3");
+  saveButton = ui::newButton(this, "saveButton", "储存设定 F4");
+  helpButton = ui::newButton(this, "helpButton", "说明 F1");
+  exitButton = ui::newButton(this, "exitButton", "退出 F12");
   int x = 8;
   for (QPushButton* button :
        {previewButton, zoomInButton, zoomOutButton, printButton, saveButton, helpButton, exitButton}) {
@@ -190,7 +183,7 @@ void TChequeSetupForm::buildControls() {
     button->setGeometry(x, 414, width, 32);
     x += width + 8;
   }
-  newLabel(this, "预览:", 8, 456, 60);
+  ui::newLabel(this, "预览:", 8, 456, 60);
   preview->setGeometry(8, 480, 939, 222);
 
   addElement(name, nameLeft, nameTop, nameFont);

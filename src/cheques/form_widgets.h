@@ -1,19 +1,14 @@
-// The controls the two cheque windows place by hand come from the layout
-// windows' makers; the Enter test of their key handling is the cheques' own.
+// What the two cheque windows share beside the controls of ui/control_makers.h:
+// the height of a row of controls and the Enter test of their key handling.
 #pragma once
 
-#include "layouts/layout_widgets.h"
+#include "ui/control_makers.h"
 
 class QEvent;
 
 namespace cheques {
 
-constexpr int rowHeight = layouts::controlHeight;
-
-using layouts::newButton;
-using layouts::newEdit;
-using layouts::newFontButton;
-using layouts::newLabel;
+constexpr int rowHeight = ui::lineHeight;
 
 // A key press of Enter or Return.
 bool isEnter(const QEvent* event);

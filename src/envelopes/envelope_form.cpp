@@ -13,22 +13,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "layouts/layout_widgets.h"
 #include "platform/fonts.h"
 #include "platform/preview_widget.h"
 #include "platform/text.h"
 #include "store/vortl_database.h"
+#include "ui/control_makers.h"
 #include "ui/help.h"
 #include "ui/key_actions.h"
 #include "ui/standard_dialogs.h"
 #include "ui/window_placement.h"
 
 using layouts::LayoutReader;
-using layouts::newButton;
-using layouts::newEdit;
-using layouts::newFontButton;
-using layouts::newLabel;
-constexpr int rowHeight = layouts::controlHeight;
+constexpr int rowHeight = ui::lineHeight;
 
 namespace {
 
@@ -76,55 +72,55 @@ void TEnvelopeForm::buildControls() {
   positionGroup->setGeometry(8, 4, 470, 340);
   QWidget* g = positionGroup;
   const int textLeft = 76, topLeft = 334, leftLeft = 386, fontLeft = 440;
-  newLabel(g, "直(mm)", topLeft, 16, 52)->setAlignment(Qt::AlignCenter);
-  newLabel(g, "横(mm)", leftLeft, 16, 52)->setAlignment(Qt::AlignCenter);
+  ui::newLabel(g, "直(mm)", topLeft, 16, 52)->setAlignment(Qt::AlignCenter);
+  ui::newLabel(g, "横(mm)", leftLeft, 16, 52)->setAlignment(Qt::AlignCenter);
 
-  newLabel(g, "标题::", 8, 40, 66);
+  ui::newLabel(g, "标题::", 8, 40, 66);
   title = new QPlainTextEdit(g);
   title->setObjectName(QStringLiteral("title"));
   title->setGeometry(textLeft, 40, 250, 62);
-  titleTop = newEdit(g, "titleTop", topLeft, 40, 48);
-  titleLeft = newEdit(g, "titleLeft", leftLeft, 40, 48);
-  titleFont = newFontButton(g, "titleFont", fontLeft, 40);
+  titleTop = ui::newEdit(g, "titleTop", topLeft, 40, 48);
+  titleLeft = ui::newEdit(g, "titleLeft", leftLeft, 40, 48);
+  titleFont = ui::newFontButton(g, "titleFont", fontLeft, 40);
 
-  newLabel(g, "公司名称:", 8, 108, 66);
-  companyName = newEdit(g, "companyName", textLeft, 108, 250);
-  companyNameTop = newEdit(g, "companyNameTop", topLeft, 108, 48);
-  companyNameLeft = newEdit(g, "companyNameLeft", leftLeft, 108, 48);
-  companyNameFont = newFontButton(g, "companyNameFont", fontLeft, 108);
+  ui::newLabel(g, "公司名称:", 8, 108, 66);
+  companyName = ui::newEdit(g, "companyName", textLeft, 108, 250);
+  companyNameTop = ui::newEdit(g, "companyNameTop", topLeft, 108, 48);
+  companyNameLeft = ui::newEdit(g, "companyNameLeft", leftLeft, 108, 48);
+  companyNameFont = ui::newFontButton(g, "companyNameFont", fontLeft, 108);
 
-  newLabel(g, "地址:", 8, 136, 66);
-  address1 = newEdit(g, "address1", textLeft, 136, 250);
-  address1Top = newEdit(g, "address1Top", topLeft, 136, 48);
-  address1Left = newEdit(g, "address1Left", leftLeft, 136, 48);
-  address1Font = newFontButton(g, "address1Font", fontLeft, 136);
-  address2 = newEdit(g, "address2", textLeft, 162, 250);
-  address2Top = newEdit(g, "address2Top", topLeft, 162, 48);
-  address2Left = newEdit(g, "address2Left", leftLeft, 162, 48);
-  address2Font = newFontButton(g, "address2Font", fontLeft, 162);
-  address3 = newEdit(g, "address3", textLeft, 188, 250);
-  address3Top = newEdit(g, "address3Top", topLeft, 188, 48);
-  address3Left = newEdit(g, "address3Left", leftLeft, 188, 48);
-  address3Font = newFontButton(g, "address3Font", fontLeft, 188);
+  ui::newLabel(g, "地址:", 8, 136, 66);
+  address1 = ui::newEdit(g, "address1", textLeft, 136, 250);
+  address1Top = ui::newEdit(g, "address1Top", topLeft, 136, 48);
+  address1Left = ui::newEdit(g, "address1Left", leftLeft, 136, 48);
+  address1Font = ui::newFontButton(g, "address1Font", fontLeft, 136);
+  address2 = ui::newEdit(g, "address2", textLeft, 162, 250);
+  address2Top = ui::newEdit(g, "address2Top", topLeft, 162, 48);
+  address2Left = ui::newEdit(g, "address2Left", leftLeft, 162, 48);
+  address2Font = ui::newFontButton(g, "address2Font", fontLeft, 162);
+  address3 = ui::newEdit(g, "address3", textLeft, 188, 250);
+  address3Top = ui::newEdit(g, "address3Top", topLeft, 188, 48);
+  address3Left = ui::newEdit(g, "address3Left", leftLeft, 188, 48);
+  address3Font = ui::newFontButton(g, "address3Font", fontLeft, 188);
 
-  newLabel(g, "联络人:", 8, 216, 66);
-  head = newEdit(g, "head", textLeft, 216, 56);
-  attention = newEdit(g, "attention", textLeft + 60, 216, 130);
-  tail = newEdit(g, "tail", textLeft + 194, 216, 56);
-  attentionTop = newEdit(g, "attentionTop", topLeft, 216, 48);
-  attentionLeft = newEdit(g, "attentionLeft", leftLeft, 216, 48);
-  attentionFont = newFontButton(g, "attentionFont", fontLeft, 216);
+  ui::newLabel(g, "联络人:", 8, 216, 66);
+  head = ui::newEdit(g, "head", textLeft, 216, 56);
+  attention = ui::newEdit(g, "attention", textLeft + 60, 216, 130);
+  tail = ui::newEdit(g, "tail", textLeft + 194, 216, 56);
+  attentionTop = ui::newEdit(g, "attentionTop", topLeft, 216, 48);
+  attentionLeft = ui::newEdit(g, "attentionLeft", leftLeft, 216, 48);
+  attentionFont = ui::newFontButton(g, "attentionFont", fontLeft, 216);
 
   paperGroup = new QGroupBox(QStringLiteral("纸张设定"), g);
   paperGroup->setObjectName(QStringLiteral("paperGroup"));
   paperGroup->setGeometry(8, 250, 454, 80);
-  newLabel(paperGroup, "高度:", 10, 20, 40);
-  pageHeight = newEdit(paperGroup, "pageHeight", 50, 20, 60);
-  newLabel(paperGroup, "(mm)", 114, 20, 40);
-  newLabel(paperGroup, "宽度:", 170, 20, 40);
-  pageWidth = newEdit(paperGroup, "pageWidth", 210, 20, 60);
-  newLabel(paperGroup, "(mm)", 274, 20, 40);
-  newLabel(paperGroup, "方向:", 10, 48, 40);
+  ui::newLabel(paperGroup, "高度:", 10, 20, 40);
+  pageHeight = ui::newEdit(paperGroup, "pageHeight", 50, 20, 60);
+  ui::newLabel(paperGroup, "(mm)", 114, 20, 40);
+  ui::newLabel(paperGroup, "宽度:", 170, 20, 40);
+  pageWidth = ui::newEdit(paperGroup, "pageWidth", 210, 20, 60);
+  ui::newLabel(paperGroup, "(mm)", 274, 20, 40);
+  ui::newLabel(paperGroup, "方向:", 10, 48, 40);
   verticalOrient = new QRadioButton(QStringLiteral("直向"), paperGroup);
   verticalOrient->setObjectName(QStringLiteral("verticalOrient"));
   verticalOrient->setGeometry(50, 48, 70, rowHeight);
@@ -133,43 +129,43 @@ void TEnvelopeForm::buildControls() {
   horizontalOrient->setGeometry(124, 48, 70, rowHeight);
 
   // The two pictures, each with its top and left edits and its buttons.
-  newLabel(this, "图案一:", 490, 4, 60);
+  ui::newLabel(this, "图案一:", 490, 4, 60);
   image1 = layouts::newPicture(this, "image1", 490, 28, 150, 100);
-  newLabel(this, "直(mm):", 648, 28, 56);
-  imageTop = newEdit(this, "imageTop", 704, 28, 44);
-  newLabel(this, "横(mm):", 648, 56, 56);
-  imageLeft = newEdit(this, "imageLeft", 704, 56, 44);
-  addImage1Button = newButton(this, "addImage1Button", "加入图案", "加入图案一");
+  ui::newLabel(this, "直(mm):", 648, 28, 56);
+  imageTop = ui::newEdit(this, "imageTop", 704, 28, 44);
+  ui::newLabel(this, "横(mm):", 648, 56, 56);
+  imageLeft = ui::newEdit(this, "imageLeft", 704, 56, 44);
+  addImage1Button = ui::newButton(this, "addImage1Button", "加入图案", {}, "加入图案一");
   addImage1Button->setGeometry(648, 86, 70, 26);
-  removeImage1Button = newButton(this, "removeImage1Button", "删除图案", "删除图案一");
+  removeImage1Button = ui::newButton(this, "removeImage1Button", "删除图案", {}, "删除图案一");
   removeImage1Button->setGeometry(720, 86, 70, 26);
-  newLabel(this, "图案二:", 490, 134, 60);
+  ui::newLabel(this, "图案二:", 490, 134, 60);
   image2 = layouts::newPicture(this, "image2", 490, 158, 150, 100);
-  newLabel(this, "直(mm):", 648, 158, 56);
-  image2Top = newEdit(this, "image2Top", 704, 158, 44);
-  newLabel(this, "横(mm):", 648, 186, 56);
-  image2Left = newEdit(this, "image2Left", 704, 186, 44);
-  addImage2Button = newButton(this, "addImage2Button", "加入图案", "加入图案二");
+  ui::newLabel(this, "直(mm):", 648, 158, 56);
+  image2Top = ui::newEdit(this, "image2Top", 704, 158, 44);
+  ui::newLabel(this, "横(mm):", 648, 186, 56);
+  image2Left = ui::newEdit(this, "image2Left", 704, 186, 44);
+  addImage2Button = ui::newButton(this, "addImage2Button", "加入图案", {}, "加入图案二");
   addImage2Button->setGeometry(648, 216, 70, 26);
-  removeImage2Button = newButton(this, "removeImage2Button", "删除图案", "删除图案二");
+  removeImage2Button = ui::newButton(this, "removeImage2Button", "删除图案", {}, "删除图案二");
   removeImage2Button->setGeometry(720, 216, 70, 26);
 
-  newLabel(this, "设定:", 490, 266, 58);
+  ui::newLabel(this, "设定:", 490, 266, 58);
   category->setGeometry(550, 266, 140, rowHeight + 2);
   insertButton->setGeometry(694, 266, 30, rowHeight + 2);
   deleteButton->setGeometry(726, 266, 30, rowHeight + 2);
   renameButton->setGeometry(758, 266, 30, rowHeight + 2);
-  newLabel(this, "列印机:", 490, 298, 58);
+  ui::newLabel(this, "列印机:", 490, 298, 58);
   printer->setGeometry(550, 298, 172, rowHeight + 2);
   calibrateButton->setGeometry(726, 298, 62, rowHeight + 2);
 
-  updateButton = newButton(this, "updateButton", "预览信封", "预览信封 F5");
-  zoomInButton = newButton(this, "zoomInButton", "+", "放大");
-  zoomOutButton = newButton(this, "zoomOutButton", "-", "缩小");
-  saveButton = newButton(this, "saveButton", "储存设定", "储存设定 F10");
-  printButton = newButton(this, "printButton", "列印信封", "列印信封 F11");
-  exitButton = newButton(this, "exitButton", "退出", "退出 F12");
-  helpButton = newButton(this, "helpButton", "?", "说明 F1");
+  updateButton = ui::newButton(this, "updateButton", "预览信封", {}, "预览信封 F5");
+  zoomInButton = ui::newButton(this, "zoomInButton", "+", {}, "放大");
+  zoomOutButton = ui::newButton(this, "zoomOutButton", "-", {}, "缩小");
+  saveButton = ui::newButton(this, "saveButton", "储存设定", {}, "储存设定 F10");
+  printButton = ui::newButton(this, "printButton", "列印信封", {}, "列印信封 F11");
+  exitButton = ui::newButton(this, "exitButton", "退出", {}, "退出 F12");
+  helpButton = ui::newButton(this, "helpButton", "?", {}, "说明 F1");
   int x = 8;
   for (QPushButton* button : {updateButton, zoomInButton, zoomOutButton, saveButton, printButton, exitButton}) {
     int width = button->text().size() > 1 ? 96 : 36;

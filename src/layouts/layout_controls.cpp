@@ -185,4 +185,11 @@ PictureFileResult loadPictureFile(const QString& path, QImage& picture) {
   return PictureFileResult::Loaded;
 }
 
+PictureView* newPicture(QWidget* parent, const char* name, int x, int y, int width, int height) {
+  auto* box = new PictureView(parent);
+  box->setObjectName(QString::fromUtf8(name));
+  box->setGeometry(x, y, width, height);
+  return box;
+}
+
 }  // namespace layouts

@@ -111,6 +111,9 @@ class PictureView : public QWidget {
   QImage picture_;
 };
 
+// A picture box named `name` at (x, y).
+PictureView* newPicture(QWidget* parent, const char* name, int x, int y, int width, int height);
+
 // One picture of a layout: its box, its position edits and its add and
 // remove buttons (any may be null).
 struct LayoutPictureControls {

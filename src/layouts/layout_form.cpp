@@ -10,12 +10,12 @@
 
 #include "layouts/calibration_form.h"
 #include "layouts/font_form.h"
-#include "layouts/layout_widgets.h"
 #include "platform/file_dialogs.h"
 #include "platform/preview_widget.h"
 #include "platform/printers.h"
 #include "platform/text.h"
 #include "store/vortl_database.h"
+#include "ui/control_makers.h"
 #include "ui/standard_dialogs.h"
 
 namespace layouts {
@@ -45,15 +45,15 @@ LayoutForm::LayoutForm(vortlDatabase& database, LayoutOptions options, QWidget* 
   category = new QComboBox(this);
   category->setObjectName(QStringLiteral("category"));
   category->setEditable(false);
-  insertButton = newButton(this, "insertButton", captions ? "加入" : "+", "加入新设定");
-  deleteButton = newButton(this, "deleteButton", captions ? "删除" : "-", "删除设定");
-  renameButton = newButton(this, "renameButton", captions ? "更改" : "...", "更改设定");
+  insertButton = ui::newButton(this, "insertButton", captions ? "加入" : "+", {}, "加入新设定");
+  deleteButton = ui::newButton(this, "deleteButton", captions ? "删除" : "-", {}, "删除设定");
+  renameButton = ui::newButton(this, "renameButton", captions ? "更改" : "...", {}, "更改设定");
 
   printer = new QComboBox(this);
   printer->setObjectName(QStringLiteral("printer"));
   printer->addItems(platform::printers());
   printer->setCurrentIndex(platform::currentPrinterIndex());
-  calibrateButton = newButton(this, "calibrateButton", "校准", "校准这部列印机的位置");
+  calibrateButton = ui::newButton(this, "calibrateButton", "校准", {}, "校准这部列印机的位置");
 
   preview = new platform::PreviewWidget(document_, this);
   preview->setObjectName(QStringLiteral("preview"));

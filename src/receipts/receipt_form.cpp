@@ -14,12 +14,12 @@
 #include "store/amount_input.h"
 #include "store/amount_words.h"
 #include "cheques/cheque_texts.h"
-#include "layouts/layout_widgets.h"
 #include "platform/fonts.h"
 #include "platform/logfont.h"
 #include "platform/preview_widget.h"
 #include "platform/text.h"
 #include "store/vortl_database.h"
+#include "ui/control_makers.h"
 #include "ui/help.h"
 #include "ui/key_actions.h"
 #include "ui/standard_dialogs.h"
@@ -29,12 +29,7 @@ using layouts::LayoutReader;
 
 namespace {
 
-using layouts::newButton;
-using layouts::newEdit;
-using layouts::newFontButton;
-using layouts::newLabel;
-
-constexpr int rowHeight = layouts::controlHeight;
+constexpr int rowHeight = ui::lineHeight;
 // The receipt's digit characters: those of a cheque without the closing 整.
 const char* const receiptDigits = "壹贰参肆伍陆柒捌玖拾佰仟圆";
 
@@ -93,8 +88,8 @@ void TReceiptForm::buildControls() {
   QWidget* g = positions;
   // The captions' column is as wide as "金额 (数值):" in the window's font.
   const int textLeft = 112, topLeft = 352, leftLeft = 410, fontLeft = 464;
-  newLabel(g, "直(mm)", topLeft, 8, 56);
-  newLabel(g, "横(mm)", leftLeft, 8, 56);
+  ui::newLabel(g, "直(mm)", topLeft, 8, 56);
+  ui::newLabel(g, "横(mm)", leftLeft, 8, 56);
   struct Row {
     const char* caption;
     const char* name;
@@ -116,44 +111,44 @@ void TReceiptForm::buildControls() {
   int y = 34;
   for (Row& row : rows) {
     const std::string stem = row.name;
-    newLabel(g, row.caption, 8, y, textLeft - 10);
-    row.text = newEdit(g, row.name, textLeft, y, row.width);
-    row.top = newEdit(g, (stem + "Top").c_str(), topLeft, y, 50);
-    row.left = newEdit(g, (stem + "Left").c_str(), leftLeft, y, 50);
-    row.font = newFontButton(g, (stem + "Font").c_str(), fontLeft, y);
+    ui::newLabel(g, row.caption, 8, y, textLeft - 10);
+    row.text = ui::newEdit(g, row.name, textLeft, y, row.width);
+    row.top = ui::newEdit(g, (stem + "Top").c_str(), topLeft, y, 50);
+    row.left = ui::newEdit(g, (stem + "Left").c_str(), leftLeft, y, 50);
+    row.font = ui::newFontButton(g, (stem + "Font").c_str(), fontLeft, y);
     y += row.text == amount ? 52 : 30;
   }
-  chineseButton = newButton(g, "chineseButton", "中", "以中文字显示金额");
+  chineseButton = ui::newButton(g, "chineseButton", "中", {}, "以中文字显示金额");
   chineseButton->setGeometry(textLeft + 124, 64, 30, rowHeight);
-  newLabel(g, "(输入金额, 然後按此钮或Enter)", textLeft, 64 + rowHeight, 250);
-  newLabel(g, "(输入 '直' 的值为0代表不列印)", 8, 270, 300);
+  ui::newLabel(g, "(输入金额, 然後按此钮或Enter)", textLeft, 64 + rowHeight, 250);
+  ui::newLabel(g, "(输入 '直' 的值为0代表不列印)", 8, 270, 300);
 
-  newLabel(this, "图案:", 520, 4, 60);
+  ui::newLabel(this, "图案:", 520, 4, 60);
   image = layouts::newPicture(this, "image", 520, 28, 150, 100);
-  newLabel(this, "直(mm):", 676, 28, 66);
-  imageTop = newEdit(this, "imageTop", 742, 28, 50);
-  newLabel(this, "横(mm):", 676, 56, 66);
-  imageLeft = newEdit(this, "imageLeft", 742, 56, 50);
-  addImageButton = newButton(this, "addImageButton", "加入图案", "加入图案");
+  ui::newLabel(this, "直(mm):", 676, 28, 66);
+  imageTop = ui::newEdit(this, "imageTop", 742, 28, 50);
+  ui::newLabel(this, "横(mm):", 676, 56, 66);
+  imageLeft = ui::newEdit(this, "imageLeft", 742, 56, 50);
+  addImageButton = ui::newButton(this, "addImageButton", "加入图案", {}, "加入图案");
   addImageButton->setGeometry(520, 134, 74, 26);
-  removeImageButton = newButton(this, "removeImageButton", "删除图案", "删除图案");
+  removeImageButton = ui::newButton(this, "removeImageButton", "删除图案", {}, "删除图案");
   removeImageButton->setGeometry(598, 134, 74, 26);
 
   settingsGroup = new QGroupBox(QStringLiteral("设定"), this);
   settingsGroup->setGeometry(520, 166, 272, 160);
   QWidget* s = settingsGroup;
-  newLabel(s, "高度:", 8, 22, 40);
-  pageHeight = newEdit(s, "pageHeight", 48, 22, 60);
-  newLabel(s, "宽度:", 130, 22, 40);
-  pageWidth = newEdit(s, "pageWidth", 170, 22, 60);
-  newLabel(s, "字样:", 8, 50, 40);
-  stringText = newEdit(s, "stringText", 48, 50, 216);
-  newLabel(s, "方向:", 8, 78, 40);
+  ui::newLabel(s, "高度:", 8, 22, 40);
+  pageHeight = ui::newEdit(s, "pageHeight", 48, 22, 60);
+  ui::newLabel(s, "宽度:", 130, 22, 40);
+  pageWidth = ui::newEdit(s, "pageWidth", 170, 22, 60);
+  ui::newLabel(s, "字样:", 8, 50, 40);
+  stringText = ui::newEdit(s, "stringText", 48, 50, 216);
+  ui::newLabel(s, "方向:", 8, 78, 40);
   verticalOrient = new QRadioButton(QStringLiteral("直向"), s);
   verticalOrient->setGeometry(48, 78, 70, rowHeight);
   horizontalOrient = new QRadioButton(QStringLiteral("横向"), s);
   horizontalOrient->setGeometry(122, 78, 70, rowHeight);
-  newLabel(s, "设定:", 8, 108, 40);
+  ui::newLabel(s, "设定:", 8, 108, 40);
   category->setParent(s);
   category->setGeometry(48, 108, 120, rowHeight + 2);
   insertButton->setParent(s);
@@ -165,17 +160,17 @@ void TReceiptForm::buildControls() {
 
   // Not stored with the layout: the printer this receipt goes to, and its
   // calibration.
-  newLabel(this, "列印机:", 520, 334, 60);
+  ui::newLabel(this, "列印机:", 520, 334, 60);
   printer->setGeometry(582, 334, 140, rowHeight + 2);
   calibrateButton->setGeometry(726, 334, 66, rowHeight + 2);
 
-  updateButton = newButton(this, "updateButton", "更新收据", "更新收据 F5");
-  zoomInButton = newButton(this, "zoomInButton", "+", "放大");
-  zoomOutButton = newButton(this, "zoomOutButton", "-", "缩小");
-  saveButton = newButton(this, "saveButton", "储存设定", "储存设定 F10");
-  printButton = newButton(this, "printButton", "列印收据", "列印收据 F11");
-  exitButton = newButton(this, "exitButton", "退出 Esc", "退出这个视窗");
-  helpButton = newButton(this, "helpButton", "?", "说明");
+  updateButton = ui::newButton(this, "updateButton", "更新收据", {}, "更新收据 F5");
+  zoomInButton = ui::newButton(this, "zoomInButton", "+", {}, "放大");
+  zoomOutButton = ui::newButton(this, "zoomOutButton", "-", {}, "缩小");
+  saveButton = ui::newButton(this, "saveButton", "储存设定", {}, "储存设定 F10");
+  printButton = ui::newButton(this, "printButton", "列印收据", {}, "列印收据 F11");
+  exitButton = ui::newButton(this, "exitButton", "退出 Esc", {}, "退出这个视窗");
+  helpButton = ui::newButton(this, "helpButton", "?", {}, "说明");
   int x = 8;
   for (QPushButton* button : {updateButton, zoomInButton, zoomOutButton, saveButton, printButton, exitButton}) {
     int width = button->text().size() > 1 ? 90 : 36;
