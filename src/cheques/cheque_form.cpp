@@ -211,6 +211,8 @@ void TChequeForm::buildActions() {
 void TChequeForm::loadLayout(const ChequeSetup& setup) {
   using layouts::loadElementStyle;
   shown_ = setup;
+  shown_.pageWidth = layouts::storedSize(setup.pageWidth, 170);
+  shown_.pageHeight = layouts::storedSize(setup.pageHeight, 90);
   picture1_ = decodedPicture(setup.image);
   picture2_ = decodedPicture(setup.image2);
   loadElementStyle(*name, setup.nameFont, setup.nameColor);

@@ -274,8 +274,8 @@ void TChequeSetupForm::showDateTexts() {
 void TChequeSetupForm::loadLayout(const ChequeSetup& setup) {
   using layouts::loadElementStyle;
   using layouts::showPosition;
-  layouts::showSize(*pageHeight, setup.pageHeight);
-  layouts::showSize(*pageWidth, setup.pageWidth);
+  layouts::showSize(*pageHeight, layouts::storedSize(setup.pageHeight, 90));
+  layouts::showSize(*pageWidth, layouts::storedSize(setup.pageWidth, 170));
   const struct {
     QLineEdit *text, *left, *top;
     const dbBytes& font;

@@ -258,8 +258,8 @@ void TEnvelopeForm::showCustomer(const Customer& customer) {
 void TEnvelopeForm::loadLayout(const EnvelopeSetup& setup) {
   using layouts::loadElementStyle;
   using layouts::showPosition;
-  layouts::showSize(*pageHeight, setup.pageHeight);
-  layouts::showSize(*pageWidth, setup.pageWidth);
+  layouts::showSize(*pageHeight, layouts::storedSize(setup.pageHeight, 100));
+  layouts::showSize(*pageWidth, layouts::storedSize(setup.pageWidth, 210));
   title->setPlainText(titleFromRecord(setup.title));
   loadElementStyle(*title, setup.titleFont, setup.titleColor);
   showPosition(*titleLeft, setup.titleLeft);

@@ -10,6 +10,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
+#include "layouts/layout_controls.h"
 #include "platform/printers.h"
 #include "platform/text.h"
 #include "store/amount_format.h"
@@ -26,8 +30,18 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 // so opening and storing never rounds them.
 QString measureText(double value) { return platform::toUi(formatAmount(value, 2)); }
 
+// A stored measure, or the default when it is not a finite number within
+// the paper's reach (a record written by other means).
+double storedMeasure(double stored, double fallback, bool mayBeZero) {
+  const bool fits = std::isfinite(stored) && stored <= layouts::paperReach && (mayBeZero ? stored >= 0 : stored > 0);
+  return fits ? stored : fallback;
+}
+
 LabelSheet sheetOf(const LabelSetup& setup) {
-  return LabelSheet{setup.top, setup.left, setup.width, setup.height, static_cast<int>(setup.row)};
+  const LabelSheet defaults;
+  return LabelSheet{storedMeasure(setup.top, defaults.top, true), storedMeasure(setup.left, defaults.left, true),
+                    storedMeasure(setup.width, defaults.width, false),
+                    storedMeasure(setup.height, defaults.height, false), static_cast<int>(setup.row)};
 }
 
 }  // namespace
@@ -120,7 +134,7 @@ bool TLabelSetupForm::readMeasure(QLineEdit* edit, double stored, double& value)
   }
   bool ok = false;
   value = edit->text().trimmed().toDouble(&ok);
-  return ok;
+  return ok && std::isfinite(value);
 }
 
 void TLabelSetupForm::printButtonClick() {
@@ -156,6 +170,10 @@ void TLabelSetupForm::printButtonClick() {
   } else if (sheet.width <= 0 || sheet.height <= 0) {
     wrong = sheet.width <= 0 ? width : height;
     message = text("阔度及高度要大过零.");
+  } else if (std::max({sheet.top, sheet.left, sheet.width, sheet.height}) > layouts::paperReach) {
+    for (QLineEdit* measure : {height, width, left, top})
+      if (measure->text().trimmed().toDouble() > layouts::paperReach) wrong = measure;
+    message = text("距离、阔度及高度不能超过1000 (mm).");
   } else if (!startOk || start < 1 || start > 2 * sheet.rows) {
     wrong = startLabel;
     message = text("开始标签要在 1 至 ") + QString::number(2 * sheet.rows) + text(" 之间.");

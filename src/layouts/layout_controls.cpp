@@ -84,6 +84,10 @@ int elementPointSize(const QWidget& control) {
 
 void showPosition(QLineEdit& edit, int millimetres) { edit.setText(QString::number(millimetres)); }
 
+double storedSize(double millimetres, double fallback) {
+  return std::isfinite(millimetres) && millimetres > 0 && millimetres <= paperReach ? millimetres : fallback;
+}
+
 void showSize(QLineEdit& edit, double millimetres) {
   edit.setText(QString::number(millimetres, 'g', QLocale::FloatingPointShortest));
 }
@@ -100,7 +104,7 @@ int LayoutReader::integer(QLineEdit* edit, int low, int high) {
 }
 
 int2 LayoutReader::position(QLineEdit* edit) {
-  return static_cast<int2>(integer(edit, std::numeric_limits<int2>::min(), std::numeric_limits<int2>::max()));
+  return static_cast<int2>(integer(edit, -static_cast<int>(paperReach), static_cast<int>(paperReach)));
 }
 
 double LayoutReader::size(QLineEdit* edit) {
@@ -108,7 +112,7 @@ double LayoutReader::size(QLineEdit* edit) {
   bool converted = false;
   double value = edit->text().trimmed().toDouble(&converted);
   // A page needs a width and a height; a huge number is a typing slip.
-  if (!converted || !std::isfinite(value) || value <= 0 || value > 10000) {
+  if (!converted || !std::isfinite(value) || value <= 0 || value > paperReach) {
     failed_ = edit;
     sizeFailed_ = true;
     return 0;
@@ -118,8 +122,8 @@ double LayoutReader::size(QLineEdit* edit) {
 
 void LayoutReader::report(QWidget* owner) const {
   if (ok()) return;
-  showMessage(sizeFailed_ ? QStringLiteral("纸张尺寸要输入大于0的数值.")
-                          : QStringLiteral("位置要输入整数 (mm)."),
+  showMessage(sizeFailed_ ? QStringLiteral("纸张尺寸要输入大于0及不超过1000的数值 (mm).")
+                          : QStringLiteral("位置要输入-1000至1000之间的整数 (mm)."),
               owner);
   failed_->setFocus();
   failed_->selectAll();

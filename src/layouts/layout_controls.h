@@ -68,14 +68,21 @@ int elementPointSize(const QWidget& control);
 void showPosition(QLineEdit& edit, int millimetres);
 void showSize(QLineEdit& edit, double millimetres);
 
+// How far a layout reaches from the paper's top-left corner: page sizes,
+// positions and label measures are millimetres within this distance.
+constexpr double paperReach = 1000;
+// A stored page size, or `fallback` when it is not a finite size within
+// reach (a record written by other means).
+double storedSize(double millimetres, double fallback);
+
 // Reads the numbers of a window's edits, stopping at the first that does
 // not convert: every later read returns 0 and changes nothing. The caller
 // stores nothing unless ok(); report() tells the user which edit it was.
 class LayoutReader {
  public:
-  // A whole number of millimetres that fits the 16 bits of a record field.
+  // A whole number of millimetres within the paper's reach either way.
   int2 position(QLineEdit* edit);
-  // A decimal number of millimetres greater than 0.
+  // A decimal number of millimetres greater than 0, within the paper's reach.
   double size(QLineEdit* edit);
   // A whole number between low and high.
   int integer(QLineEdit* edit, int low, int high);

@@ -1,5 +1,7 @@
 #include "layouts/printer_calibration.h"
 
+#include <cmath>
+
 #include <QPen>
 
 #include "platform/page_canvas.h"
@@ -31,10 +33,11 @@ Calibration readCalibration(vortlDatabase& database, const QString& printerName)
   Calibration calibration;
   vortlCursor<PrinterCalibration> cursor(&database);
   if (cursor.select(condition(printerName)) > 0) {
-    calibration.across = cursor->across;
-    calibration.down = cursor->down;
-    // A row written without a scale keeps the page's size.
-    if (cursor->scale > 0) calibration.scale = cursor->scale;
+    // A value that is not a finite number (a row written by other means)
+    // reads as none; a row written without a scale keeps the page's size.
+    if (std::isfinite(cursor->across)) calibration.across = cursor->across;
+    if (std::isfinite(cursor->down)) calibration.down = cursor->down;
+    if (std::isfinite(cursor->scale) && cursor->scale > 0) calibration.scale = cursor->scale;
   }
   database.commit();
   return calibration;

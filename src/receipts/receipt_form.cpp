@@ -247,8 +247,8 @@ void TReceiptForm::showDefaults() {
 void TReceiptForm::loadLayout(const ReceiptSetup& setup) {
   using layouts::loadElementStyle;
   using layouts::showPosition;
-  layouts::showSize(*pageHeight, setup.pageHeight);
-  layouts::showSize(*pageWidth, setup.pageWidth);
+  layouts::showSize(*pageHeight, layouts::storedSize(setup.pageHeight, 90));
+  layouts::showSize(*pageWidth, layouts::storedSize(setup.pageWidth, 170));
   forEachElement(*this, setup, [](QLineEdit& text, QLineEdit& left, QLineEdit& top, const dbBytes& font, int4 color,
                                    int2 leftValue, int2 topValue) {
     loadElementStyle(text, font, color);

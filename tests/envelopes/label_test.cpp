@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include <cmath>
+#include <limits>
 
 #include "envelopes/envelope_commands.h"
 #include "envelopes/label_printing.h"
@@ -145,6 +146,39 @@ TEST_F(LabelTest, OddCountsAllListedStartLabelAndClosingUp) {
 // Every printed word lies inside its label's rectangle (up to the next
 // label or the paper's edge), however long the address, however small the
 // label, however near the paper's edge.
+// A stored measure that is not a finite number within reach (a record
+// written by other means) shows, prints and is stored back as the default.
+TEST_F(LabelTest, StoredMeasuresThatAreNotFiniteReadAsTheDefaults) {
+  const std::vector<db_oid> customers = addCustomers(3);
+  { TLabelSetupForm first(db()); }
+  {
+    dbCursor<LabelSetup> cursor(dbCursorForUpdate, &db());
+    ASSERT_EQ(cursor.select(), 1);
+    cursor->top = std::numeric_limits<double>::infinity();
+    cursor->left = -5;  // below the sheet edge: no label starts there
+    cursor->width = 1e308;
+    cursor->height = -std::numeric_limits<double>::infinity();
+    cursor.update();
+    ASSERT_TRUE(db().commit());
+  }
+  {
+    TLabelSetupForm form(db());
+    EXPECT_EQ(form.top->text(), "20.00");
+    EXPECT_EQ(form.left->text(), "30.00");
+    EXPECT_EQ(form.width->text(), "101.60");
+    EXPECT_EQ(form.height->text(), "38.10");
+  }
+  auto pages = printLabels(customers, customers);
+  ASSERT_EQ(pages.size(), 1u);
+  const printtest::Word* third = pages[0].find(name(3));
+  ASSERT_TRUE(third);
+  EXPECT_NEAR(third->left, 30, 0.5);
+  EXPECT_NEAR(third->top, 58.1, 0.5);
+  db().rollback();
+  EXPECT_DOUBLE_EQ(storedSheet().top, 20);
+  EXPECT_DOUBLE_EQ(storedSheet().width, 101.6);
+}
+
 TEST_F(LabelTest, ALabelsTextStaysInsideItsLabel) {
   std::vector<db_oid> customers;
   customers.push_back(addCustomer(1, {"东方贸易有限公司", "香港九龙尖沙咀弥敦道一百三十二号美丽华大厦十二楼一千二百零三室及一千二百零四室全层",
@@ -228,6 +262,11 @@ TEST_F(LabelTest, CloseStoresAndPrintsNothingAndWrongValuesKeepTheWindowOpen) {
       {"width", "0", "阔度及高度要大过零."},
       {"top", "-1", "上缘及左缘距离不能少过零."},
       {"left", "abc", "'abc' 不是有效的数值."},
+      {"left", "inf", "'inf' 不是有效的数值."},
+      {"top", "nan", "'nan' 不是有效的数值."},
+      {"height", "-inf", "'-inf' 不是有效的数值."},
+      {"width", "1e308", "距离、阔度及高度不能超过1000 (mm)."},
+      {"top", "1000.01", "距离、阔度及高度不能超过1000 (mm)."},
       {"startLabel", "15", "开始标签要在 1 至 14 之间."},
   };
   for (const Case& c : cases) {
@@ -236,6 +275,7 @@ TEST_F(LabelTest, CloseStoresAndPrintsNothingAndWrongValuesKeepTheWindowOpen) {
                       : c.edit == std::string("width")      ? form.width
                       : c.edit == std::string("top")        ? form.top
                       : c.edit == std::string("left")       ? form.left
+                      : c.edit == std::string("height")     ? form.height
                                                             : form.startLabel;
     edit->setText(c.value);
     dialogs.messages.clear();
@@ -243,6 +283,7 @@ TEST_F(LabelTest, CloseStoresAndPrintsNothingAndWrongValuesKeepTheWindowOpen) {
     ASSERT_EQ(dialogs.messages.size(), 1u) << c.edit;
     EXPECT_EQ(dialogs.messages[0], QString::fromUtf8(c.message)) << c.edit;
     EXPECT_EQ(form.result(), QDialog::Rejected) << "still open";
+    EXPECT_TRUE(edit->hasFocus() || !form.isVisible()) << c.edit;
     EXPECT_DOUBLE_EQ(storedSheet().top, 20);
   }
 

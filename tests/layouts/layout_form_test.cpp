@@ -141,7 +141,7 @@ TEST_F(LayoutFormTest, SwitchingWithChangesSavesIntoTheLayoutShown) {
   script.answers.push_back(true);
   form.category->setCurrentIndex(1);
   form.categoryChange();
-  EXPECT_EQ(script.messages.back(), QStringLiteral("位置要输入整数 (mm)."));
+  EXPECT_EQ(script.messages.back(), QStringLiteral("位置要输入-1000至1000之间的整数 (mm)."));
   EXPECT_EQ(layouts()[0].nameLeft, 33);
   EXPECT_EQ(form.shownIndex(), 0);
   EXPECT_EQ(form.category->currentIndex(), 0);
@@ -250,24 +250,32 @@ TEST_F(LayoutFormTest, ExitAnsweredYesSavesAndAFailedSaveKeepsTheWindowOpen) {
   typeInto(form.amountTop, "99999");  // beyond a 16-bit position
   script.answers.push_back(true);
   form.exitActionExecute();
-  EXPECT_EQ(script.messages.back(), QStringLiteral("位置要输入整数 (mm)."));
+  EXPECT_EQ(script.messages.back(), QStringLiteral("位置要输入-1000至1000之间的整数 (mm)."));
   EXPECT_EQ(form.result(), -1);
   EXPECT_EQ(form.amountTop->text(), QStringLiteral("99999"));
   EXPECT_EQ(layouts()[0].amountTop, 12);
 }
 
 TEST_F(LayoutFormTest, NumbersThatDoNotConvertAreToldAndNothingIsStored) {
+  const char* const position = "位置要输入-1000至1000之间的整数 (mm).";
+  const char* const size = "纸张尺寸要输入大于0及不超过1000的数值 (mm).";
   struct Case {
     QLineEdit* TSampleLayoutForm::*edit;
     const char* typed;
     const char* message;
   };
   const Case cases[] = {
-      {&TSampleLayoutForm::nameLeft, "1.5", "位置要输入整数 (mm)."},
-      {&TSampleLayoutForm::nameTop, "", "位置要输入整数 (mm)."},
-      {&TSampleLayoutForm::imageTop, "-40000", "位置要输入整数 (mm)."},
-      {&TSampleLayoutForm::pageWidth, "宽", "纸张尺寸要输入大于0的数值."},
-      {&TSampleLayoutForm::pageHeight, "0", "纸张尺寸要输入大于0的数值."},
+      {&TSampleLayoutForm::nameLeft, "1.5", position},
+      {&TSampleLayoutForm::nameTop, "", position},
+      {&TSampleLayoutForm::imageTop, "-40000", position},
+      {&TSampleLayoutForm::nameLeft, "1001", position},
+      {&TSampleLayoutForm::amountTop, "-1001", position},
+      {&TSampleLayoutForm::pageWidth, "宽", size},
+      {&TSampleLayoutForm::pageHeight, "0", size},
+      {&TSampleLayoutForm::pageWidth, "inf", size},
+      {&TSampleLayoutForm::pageHeight, "nan", size},
+      {&TSampleLayoutForm::pageWidth, "1e308", size},
+      {&TSampleLayoutForm::pageHeight, "1000.5", size},
   };
   for (const Case& c : cases) {
     DialogScript local;
@@ -287,9 +295,13 @@ TEST_F(LayoutFormTest, NumbersThatDoNotConvertAreToldAndNothingIsStored) {
   TSampleLayoutForm form(db(), sampleOptions());
   form.nameLeft->setText(" 7 ");
   form.pageWidth->setText("97.5");
+  form.pageHeight->setText("1000");
+  form.amountTop->setText("-1000");
   EXPECT_TRUE(form.saveActionExecute());
   EXPECT_EQ(layouts()[0].nameLeft, 7);
   EXPECT_DOUBLE_EQ(layouts()[0].pageWidth, 97.5);
+  EXPECT_DOUBLE_EQ(layouts()[0].pageHeight, 1000);
+  EXPECT_EQ(layouts()[0].amountTop, -1000);
 }
 
 TEST_F(LayoutFormTest, EnterIsSwallowedRedrawsAndSelectsTheText) {

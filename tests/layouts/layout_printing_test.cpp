@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 #include "layouts/layout_fixture.h"
 #include "layouts/printer_calibration.h"
 #include "layouts/sample_layout_form.h"
@@ -174,4 +176,14 @@ TEST_F(LayoutPrintingTest, APrintThatReachesNoPrinterIsTold) {
       EXPECT_TRUE(local.messages.empty()) << c.printer;
     }
   }
+}
+
+// A stored calibration value that is not a finite number reads as none.
+TEST_F(LayoutPrintingTest, AStoredCalibrationThatIsNotFiniteReadsAsNone) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  ASSERT_TRUE(layouts::writeCalibration(db(), QStringLiteral("P"), layouts::Calibration{infinity, 2, -infinity}));
+  const layouts::Calibration read = layouts::readCalibration(db(), QStringLiteral("P"));
+  EXPECT_EQ(read.across, 0);
+  EXPECT_EQ(read.down, 2);
+  EXPECT_EQ(read.scale, 100);
 }

@@ -60,8 +60,8 @@ class TSampleLayoutForm : public layouts::LayoutTableForm<ReceiptSetup> {
  protected:
   void loadLayout(const ReceiptSetup& setup) override {
     ++loads;
-    layouts::showSize(*pageWidth, setup.pageWidth);
-    layouts::showSize(*pageHeight, setup.pageHeight);
+    layouts::showSize(*pageWidth, layouts::storedSize(setup.pageWidth, 170));
+    layouts::showSize(*pageHeight, layouts::storedSize(setup.pageHeight, 90));
     layouts::loadElementStyle(*name, setup.nameFont, setup.nameColor);
     layouts::showPosition(*nameLeft, setup.nameLeft);
     layouts::showPosition(*nameTop, setup.nameTop);

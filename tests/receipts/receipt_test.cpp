@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <limits>
 
 #include "cheques/cheque_texts.h"
 #include "layouts/layout_fixture.h"
@@ -96,6 +97,26 @@ TEST_F(ReceiptTest, EachElementPrintsAtItsPositionOnTheLayoutsPage) {
     EXPECT_NEAR(word->top, e.top, 0.5) << e.text;
   }
   EXPECT_TRUE(script.messages.empty());
+}
+
+// A stored page size that is not a finite size within reach (a record
+// written by other means) shows and prints as the default.
+TEST_F(ReceiptTest, AStoredPageSizeThatIsNotFiniteReadsAsTheDefault) {
+  { TReceiptForm first(db()); }
+  {
+    dbCursor<ReceiptSetup> cursor(dbCursorForUpdate, &db());
+    ASSERT_EQ(cursor.select(), 1);
+    cursor->pageWidth = std::numeric_limits<double>::infinity();
+    cursor->pageHeight = 1e308;
+    cursor.update();
+    ASSERT_TRUE(db().commit());
+  }
+  TReceiptForm form(db());
+  EXPECT_EQ(form.pageWidth->text(), QStringLiteral("170"));
+  EXPECT_EQ(form.pageHeight->text(), QStringLiteral("90"));
+  form.pageWidth->setText(QStringLiteral("inf"));
+  EXPECT_FALSE(form.drawLayoutPage());
+  EXPECT_EQ(script.messages.back(), QStringLiteral("纸张尺寸要输入大于0及不超过1000的数值 (mm)."));
 }
 
 TEST_F(ReceiptTest, ATopOfZeroOrLessLeavesTheElementOff) {
