@@ -8,8 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config git
   # windows, printing, PDF, print preview
   qt6-base-dev
-  # database, archives, pictures
-  libsqlite3-dev zlib1g-dev libjpeg62-turbo-dev
+  # database (SQLite embedded; libpq for a shared PostgreSQL database), archives, pictures
+  libsqlite3-dev libpq-dev zlib1g-dev libjpeg62-turbo-dev
   # e-mail
   libcurl4-openssl-dev libgmime-3.0-dev libc-ares-dev
   # password hashing (PBKDF2)
@@ -35,6 +35,8 @@ packages=(
   imagemagick
   # a private CUPS scheduler for the print-queue test
   cups-daemon cups-client
+  # a throwaway PostgreSQL server (initdb, postgres) for the object-store tests on PostgreSQL
+  postgresql
   # benchmarks
   libbenchmark-dev
 )

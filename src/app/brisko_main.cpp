@@ -12,6 +12,7 @@
 #include "ui/standard_dialogs.h"
 #include "platform/fonts.h"
 #include "platform/modal.h"
+#include "store/database_setting.h"
 #include "store/vortl_database.h"
 
 namespace {
@@ -41,6 +42,19 @@ int briskoMain(int argc, char** argv) {
   // second copy of the program.
   if (const char* answer = std::getenv("BRISKO_AUTO_ANSWER"); answer && *answer)
     platform::setModalHook(autoAnswerHook(QString::fromUtf8(answer) == QLatin1String("yes")));
+
+  // The database: --database CONNINFO, else database.conf in the data
+  // folder, else the file Brisko.vtl there.
+  std::string location = databaseOption(argc, argv);
+  if (location.empty()) {
+    std::string error;
+    if (!readDatabaseSetting(".", location, error)) {
+      std::fprintf(stderr, "brisko: %s\n", error.c_str());
+      showMessage(QStringLiteral("资料库设定 database.conf 有误."));
+      return 1;
+    }
+  }
+  setBriskoDatabaseLocation(location);
 
   int result = 0;
   try {

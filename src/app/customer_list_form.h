@@ -114,6 +114,11 @@ class TCustomerListForm : public QMainWindow {
 
   // ---- the list (customer_list_fill.cpp) ----
   void fillList();
+  // Refills the list when another workstation committed a change to the
+  // customers, their categories or types, keeping the selection and the
+  // scroll position; never while a window of the program is open over the
+  // list (customer_list_follow.cpp). Runs every second on a shared database.
+  void followOtherWorkstations();
   void fillCategoryChoice();
   void fillTypeChoice();
   void applyCustomerLabels();
@@ -177,6 +182,7 @@ class TCustomerListForm : public QMainWindow {
   void setCommandsEnabled(bool enabled);
   // Runs a handler; an exception escaping it rolls back and is shown.
   void run(void (TCustomerListForm::*handler)());
+  void startFollowing();
 
   State state_ = State::Created;
   bool startQueued_ = false;

@@ -18,6 +18,7 @@
 #include "platform/string_grid.h"
 #include "platform/text.h"
 #include "store/schema_upgrade.h"
+#include "store/database_setting.h"
 #include "store/vortl_database.h"
 
 using platform::toUi;
@@ -42,7 +43,7 @@ void TCustomerListForm::FormShow() {
     case BriskoOpenStatus::Ok:
       break;
     case BriskoOpenStatus::OpenError:
-      showMessage(QStringLiteral("资料库开启错误."), this);
+      showMessage(QString::fromStdString(briskoOpenErrorMessage()), this);
       closing = true;
       close();
       return;
@@ -91,6 +92,7 @@ void TCustomerListForm::FormShow() {
   showStartupReminders();
   fillList();
   state_ = State::Running;
+  startFollowing();
 }
 
 // Start-up step 5: the daily automatic backup, in a backup window that is

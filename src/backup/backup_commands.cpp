@@ -71,7 +71,7 @@ bool TBackupForm::backUpDatabase(const std::string& archive) {
   database_.commit();
   const std::string original = fileList.front();
   const std::string copy = temporaryBeside(original);
-  if (copy.empty() || !backup::copyDatabase(database_.connection(), copy)) {
+  if (copy.empty() || !backup::copyDatabase(database_, copy)) {
     if (!copy.empty()) removeCopy(copy);
     showMessage(QStringLiteral("无法复制资料库."), this);
     return false;

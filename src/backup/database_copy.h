@@ -3,17 +3,17 @@
 
 #include <string>
 
-struct sqlite3;
+class dbDatabase;
 
 namespace backup {
 
-// Copies the open database into a new file `copyPath` (readable by its
-// owner only) with SQLite's online backup, so the copy is one committed
-// state of the database whatever happens to the file meanwhile.
-bool copyDatabase(sqlite3* source, const std::string& copyPath);
+// Copies the open database into a new SQLite file `copyPath` (readable by
+// its owner only) as one committed state of the database, whatever happens
+// to it meanwhile and whichever engine it runs on.
+bool copyDatabase(dbDatabase& source, const std::string& copyPath);
 
-// True when `path` is a sound SQLite file (integrity_check says "ok") that
-// holds the program's tables.
+// True when `path` is a sound database file (its integrity check says
+// "ok") that holds the program's tables.
 bool isBriskoDatabase(const std::string& path);
 
 }  // namespace backup

@@ -96,6 +96,25 @@ void proposeNumber(vortlDatabase& database, TCustomerForm& editor, QWidget* owne
   editor.cID->setText(QString::number(highest + 1));
 }
 
+// What the editor showed of a stored customer: the values the checks compare
+// with and the row's version, which the save must still find.
+struct StoredCustomer {
+  int4 number = 0;
+  std::string email, name;
+  std::int64_t version = 0;
+};
+
+// Loads the customer into the editor; false when it is gone.
+bool loadStored(vortlDatabase& database, const dbReference<Customer>& ref, TCustomerForm& editor,
+                StoredCustomer& stored) {
+  dbCursor<Customer> cursor(dbCursorViewOnly, &database);
+  const Customer* row = cursor.at(ref);
+  if (!row) return false;
+  editor.loadCustomer(*row);
+  stored = StoredCustomer{row->id, row->email, row->name, cursor.currentVersion()};
+  return true;
+}
+
 }  // namespace
 
 CustomerCommandResult insertCustomer(vortlDatabase& database, int categoryFilterIndex,
@@ -127,6 +146,12 @@ CustomerCommandResult insertCustomer(vortlDatabase& database, int categoryFilter
       refuse(database, "图案无法储存.", owner);
       continue;
     }
+    // The number is checked again under the lock, in the transaction that
+    // stores it: two workstations saving at once never store one number.
+    if (!database.lockName("Customer.id") || numberExists(database, number)) {
+      refuse(database, "编号已存在", owner);
+      continue;
+    }
     // The commit ends the command: when it fails (disk full, I/O error)
     // nothing is stored, and the editor comes back with what was typed.
     if (database.insert(record).isNull() || !database.commit()) {
@@ -150,21 +175,15 @@ CustomerCommandResult updateCustomer(vortlDatabase& database, const std::vector<
   }
   const dbReference<Customer> ref(selected.front());
   TCustomerForm editor(database, owner);
-  int4 storedNumber = 0;
-  std::string storedEmail, storedName;
-  {
-    dbCursor<Customer> cursor(dbCursorViewOnly, &database);
-    const Customer* row = cursor.at(ref);
-    if (!row) {
-      database.commit();
-      return result;
-    }
-    editor.loadCustomer(*row);
-    storedNumber = row->id;
-    storedEmail = row->email;
-    storedName = row->name;
+  StoredCustomer stored;
+  if (!loadStored(database, ref, editor, stored)) {
+    database.commit();
+    return result;
   }
   database.commit();
+  int4& storedNumber = stored.number;
+  std::string& storedEmail = stored.email;
+  std::string& storedName = stored.name;
 
   while (platform::showModal(editor) == QDialog::Accepted) {
     int4 number = 0;
@@ -187,12 +206,21 @@ CustomerCommandResult updateCustomer(vortlDatabase& database, const std::vector<
       if (!askYesNo(QStringLiteral("公司名称已存在, 更改吗?"), owner)) continue;
     }
 
+    // A new number is checked again under the lock, in the transaction
+    // that stores it.
+    if (number != storedNumber && (!database.lockName("Customer.id") || numberExists(database, number))) {
+      refuse(database, "编号已存在", owner);
+      continue;
+    }
     dbCursor<Customer> cursor(dbCursorForUpdate, &database);
     Customer* row = cursor.at(ref);
     if (!row) {
       refuse(database, "此资料已被删除.", owner);
       break;
     }
+    // The row as the editor showed it: a save over another workstation's
+    // change is refused.
+    cursor.setCurrentVersion(stored.version);
     if (!editor.storeCustomer(*row)) {
       refuse(database, "编号或积分不是数值.", owner);
       continue;
@@ -202,6 +230,17 @@ CustomerCommandResult updateCustomer(vortlDatabase& database, const std::vector<
       continue;
     }
     if (!cursor.update()) {
+      if (database.changedElsewhere()) {
+        // Nothing was written: the editor shows the row as it is now.
+        refuse(database, "资料已被其他用户更改, 请重新读取.", owner);
+        if (!loadStored(database, ref, editor, stored)) {
+          database.commit();
+          showMessage(QStringLiteral("此资料已被删除."), owner);
+          break;
+        }
+        database.commit();
+        continue;
+      }
       refuse(database, "资料储存失败.", owner);
       continue;
     }

@@ -1,9 +1,8 @@
 #include "objstore/cursor.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
 
+#include "objstore/engine.h"
 #include "objstore/query_compiler.h"
 #include "objstore/row_codec.h"
 
@@ -23,6 +22,7 @@ bool dbAnyCursor::ready() {
 
 void dbAnyCursor::reset() {
   oids_.clear();
+  versions_.clear();
   clearRows();
   current_ = 0;
 }
@@ -35,11 +35,11 @@ int dbAnyCursor::select(const dbQuery& query) {
   if (!ready()) return 0;
   objstore_detail::CompiledQuery compiled;
   std::string error;
-  if (!objstore_detail::compileQuery(table_, query, compiled, error)) {
+  if (!objstore_detail::compileQuery(table_, query, *database_->engine(), compiled, error)) {
     std::fprintf(stderr, "objstore: %s: %s\n", table_.name().c_str(), error.c_str());
     return 0;
   }
-  std::string sql = "SELECT t0.oid";
+  std::string sql = "SELECT " + database_->rowKeyColumns("t0");
   std::string columns = objstore_detail::eagerColumnList(table_, "t0");
   if (!columns.empty()) sql += ", " + columns;
   sql += " FROM " + quoteIdentifier(table_.name()) + " AS t0";
@@ -55,7 +55,7 @@ bool dbAnyCursor::selectOid(db_oid oid) {
   objstore_detail::BoundValue value;
   value.kind = objstore_detail::BoundValue::Integer;
   value.integer = oid;
-  std::string sql = "SELECT t0.oid";
+  std::string sql = "SELECT " + database_->rowKeyColumns("t0");
   std::string columns = objstore_detail::eagerColumnList(table_, "t0");
   if (!columns.empty()) sql += ", " + columns;
   sql += " FROM " + quoteIdentifier(table_.name()) + " AS t0 WHERE t0.oid = ?1";
@@ -63,40 +63,39 @@ bool dbAnyCursor::selectOid(db_oid oid) {
 }
 
 int dbAnyCursor::run(const std::string& sql, const std::vector<dbQuery::Part>& values) {
-  sqlite3_stmt* statement = database_->prepare(sql);
+  dbStatement* statement = database_->prepare(sql);
   if (!statement) return 0;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const dbQuery::Part& value = values[i];
     int index = static_cast<int>(i + 1);
-    int rc = SQLITE_OK;
+    bool bound = false;
     switch (value.kind) {
       case dbQuery::Part::Integer:
-      case dbQuery::Part::Reference: rc = sqlite3_bind_int64(statement, index, value.integer); break;
-      case dbQuery::Part::Real: rc = sqlite3_bind_double(statement, index, value.real); break;
-      case dbQuery::Part::String:
-        rc = sqlite3_bind_text(statement, index, value.text.data(), static_cast<int>(value.text.size()),
-                               SQLITE_TRANSIENT);
-        break;
+      case dbQuery::Part::Reference: bound = statement->bindInteger(index, value.integer); break;
+      case dbQuery::Part::Real: bound = statement->bindReal(index, value.real); break;
+      case dbQuery::Part::String: bound = statement->bindText(index, value.text); break;
       case dbQuery::Part::Null:
-      case dbQuery::Part::Text: rc = sqlite3_bind_null(statement, index); break;
+      case dbQuery::Part::Text: bound = statement->bindNull(index); break;
     }
-    if (rc != SQLITE_OK) {
+    if (!bound) {
       database_->fail("cannot bind a value of " + table_.name());
       return 0;
     }
   }
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    db_oid oid = sqlite3_column_int64(statement, 0);
+  const int first = database_->rowColumnsStart();
+  dbStatement::Step step;
+  while ((step = statement->step()) == dbStatement::Step::Row) {
+    db_oid oid = statement->columnInteger(0);
     oids_.push_back(oid);
-    objstore_detail::readRow(database_, table_, statement, 1, oid, appendRow());
+    versions_.push_back(first > 1 ? statement->columnInteger(1) : 0);
+    objstore_detail::readRow(database_, table_, *statement, first, oid, appendRow());
   }
-  if (rc != SQLITE_DONE) {
+  if (step != dbStatement::Step::Done) {
     database_->fail("cannot select from " + table_.name());
     reset();
     return 0;
   }
-  sqlite3_reset(statement);
+  statement->reset();
   current_ = 0;
   selectFailed_ = false;
   return static_cast<int>(oids_.size());
@@ -151,12 +150,13 @@ bool dbAnyCursor::update() {
     std::fprintf(stderr, "objstore: %s: update through a view-only cursor\n", table_.name().c_str());
     return false;
   }
-  return ready() && database_->updateRow(table_, oids_[current_], rowAt(current_));
+  return ready() && database_->updateRow(table_, oids_[current_], rowAt(current_), &versions_[current_]);
 }
 
 bool dbAnyCursor::removeAt(std::size_t index) {
-  if (!database_->removeRow(table_, oids_[index])) return false;
+  if (!database_->removeRow(table_, oids_[index], &versions_[index])) return false;
   oids_.erase(oids_.begin() + static_cast<std::ptrdiff_t>(index));
+  versions_.erase(versions_.begin() + static_cast<std::ptrdiff_t>(index));
   eraseRow(index);
   return true;
 }
@@ -183,8 +183,8 @@ bool dbAnyCursor::removeAllSelected() {
   }
   if (oids_.empty()) return true;
   if (!ready()) return false;
-  for (db_oid oid : oids_) {
-    if (!database_->removeRow(table_, oid)) return false;
+  for (std::size_t i = 0; i < oids_.size(); ++i) {
+    if (!database_->removeRow(table_, oids_[i], &versions_[i])) return false;
   }
   reset();
   return true;

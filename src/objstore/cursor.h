@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -67,6 +68,19 @@ class dbAnyCursor {
   // The current row's identifier, 0 when there is none.
   db_oid currentOid() const { return hasCurrent() ? oids_[current_] : 0; }
 
+  // Where several workstations share the database, each row carries a
+  // change count: the count of the current row as this cursor read it (0 on
+  // a file). An update or removal is refused (false, and
+  // dbDatabase::changedElsewhere()) when another workstation changed or
+  // removed the row since. A window that lets the user edit a row read by
+  // an earlier cursor gives the count it read to the cursor that writes:
+  //   version = cursor.currentVersion();     ... the user edits ...
+  //   writer.at(ref); writer.setCurrentVersion(version); writer.update();
+  std::int64_t currentVersion() const { return hasCurrent() ? versions_[current_] : 0; }
+  void setCurrentVersion(std::int64_t version) {
+    if (hasCurrent()) versions_[current_] = version;
+  }
+
   // Writes the current row back (cursor for update). False on failure.
   bool update();
   // Removes the current row (and the members it owns); the next row, or else
@@ -99,6 +113,7 @@ class dbAnyCursor {
   dbCursorType type_;
   dbDatabase* database_;
   std::vector<db_oid> oids_;
+  std::vector<std::int64_t> versions_;  // change counts, beside oids_
   std::size_t current_ = 0;
   bool selectFailed_ = false;
 };

@@ -1,22 +1,35 @@
 #include "objstore/database.h"
 
 #include <fcntl.h>
-#include <sqlite3.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
+#include "objstore/engine.h"
 #include "objstore/row_codec.h"
-#include "objstore/sql_functions.h"
 
 using objstore_detail::quoteIdentifier;
 
 namespace {
-dbDatabase* currentDatabase = nullptr;
+// The open databases in the order they were opened; cursors without one of
+// their own use the last. A database opened for a moment (a backup copy)
+// gives the place back when it closes.
+std::vector<dbDatabase*>& openDatabases() {
+  static std::vector<dbDatabase*> databases;
+  return databases;
+}
+
+void forget(dbDatabase* database) {
+  auto& open = openDatabases();
+  open.erase(std::remove(open.begin(), open.end(), database), open.end());
+}
 constexpr std::size_t kStatementCacheSize = 256;
 }
 
@@ -24,10 +37,10 @@ dbDatabase::dbDatabase(dbAccessType access, std::size_t, std::size_t, std::size_
 
 dbDatabase::~dbDatabase() {
   close();
-  if (currentDatabase == this) currentDatabase = nullptr;
+  forget(this);
 }
 
-dbDatabase* dbDatabase::current() { return currentDatabase; }
+dbDatabase* dbDatabase::current() { return openDatabases().empty() ? nullptr : openDatabases().back(); }
 
 bool dbDatabase::open(const std::string& name, const std::string& fileName, int, unsigned) {
   close();
@@ -36,21 +49,23 @@ bool dbDatabase::open(const std::string& name, const std::string& fileName, int,
   lastError_.clear();
   failed_ = false;
   attachedProcesses_ = 0;
-  if (!lockFile()) return false;
-  if (attachedProcesses_ > 1) return true;  // another process has it: touch nothing
-
-  int flags = SQLITE_OPEN_NOMUTEX | (access_ == dbReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
-  int rc = sqlite3_open_v2(fileName_.c_str(), &connection_, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    fail("cannot open " + fileName_);
-    close();
-    return false;
+  if (dbIsConnectionString(fileName_)) {
+    if (!connectServer()) return false;
+    if (attachedProcesses_ > 1) return true;  // this workstation has it already: touch nothing
+  } else {
+    if (!lockFile()) return false;
+    if (attachedProcesses_ > 1) return true;  // another process has it: touch nothing
+    std::string error;
+    engine_ = dbFilterEngine(dbConnectSqlite(fileName_, access_ == dbReadOnly, error));
+    if (!engine_) {
+      lastError_ = error.empty() ? "cannot open " + fileName_ : error;
+      std::fprintf(stderr, "objstore: %s\n", lastError_.c_str());
+      close();
+      return false;
+    }
   }
-  currentDatabase = this;
-  if (!configure()) {
-    close();
-    return false;
-  }
+  forget(this);
+  openDatabases().push_back(this);
   // Create what is missing of every table the program knows, in one
   // transaction of its own.
   for (const dbTableDescriptor* table : dbRegisteredTables()) {
@@ -64,6 +79,63 @@ bool dbDatabase::open(const std::string& name, const std::string& fileName, int,
     return false;
   }
   return true;
+}
+
+// A shared database: the server is reached first; the second-copy rule
+// holds a key of this workstation for the life of the connection.
+bool dbDatabase::connectServer() {
+  std::string error;
+  engine_ = dbFilterEngine(dbConnectPostgres(fileName_, error));
+  if (!engine_) {
+    lastError_ = error;
+    std::fprintf(stderr, "objstore: %s\n", lastError_.c_str());
+    return false;
+  }
+  std::string workstation = workstation_;
+  if (workstation.empty()) {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const passwd* account = getpwuid(getuid());
+    workstation = (account ? std::string(account->pw_name) : std::to_string(getuid())) + "@" + host;
+  }
+  bool held = false;
+  if (!engine_->holdKey("brisko workstation " + workstation, held)) {
+    lastError_ = engine_->lastError();
+    std::fprintf(stderr, "objstore: %s\n", lastError_.c_str());
+    engine_.reset();
+    return false;
+  }
+  if (!held) {
+    engine_.reset();
+    attachedProcesses_ = 2;
+    return true;
+  }
+  attachedProcesses_ = 1;
+  return true;
+}
+
+int dbDatabase::changeSocket() const { return engine_ ? engine_->notificationSocket() : -1; }
+
+std::vector<std::string> dbDatabase::takeChangedTables() {
+  std::vector<std::string> tables;
+  if (engine_) engine_->takeAnnounced(tables);
+  std::sort(tables.begin(), tables.end());
+  tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
+  return tables;
+}
+
+bool dbDatabase::isShared() const { return engine_ && std::strcmp(engine_->name(), "sqlite") != 0; }
+
+bool dbDatabase::lockName(const std::string& name) {
+  if (!beginAccess()) return false;
+  if (engine_->lockName(name)) return true;
+  fail("cannot lock " + name);
+  return false;
+}
+
+sqlite3* dbDatabase::connection() const {
+  if (!engine_ || std::strcmp(engine_->name(), "sqlite") != 0) return nullptr;
+  return static_cast<sqlite3*>(engine_->nativeHandle());
 }
 
 // The flock is taken before SQLite reads or writes anything: a process that
@@ -94,27 +166,12 @@ bool dbDatabase::lockFile() {
   return true;
 }
 
-bool dbDatabase::configure() {
-  // The journal makes every commit atomic; full sync makes it durable once
-  // commit returns. The file at rest is always one complete file.
-  if (!execute("PRAGMA journal_mode=DELETE") || !execute("PRAGMA synchronous=FULL") ||
-      !execute("PRAGMA foreign_keys=OFF")) {
-    return false;
-  }
-  if (objstore_detail::registerLike(connection_) != SQLITE_OK) {
-    fail("cannot register functions");
-    return false;
-  }
-  return true;
-}
-
 void dbDatabase::close() {
-  if (connection_) {
-    if (inTransaction_) sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (engine_) {
+    if (inTransaction_) engine_->rollback();
     inTransaction_ = false;
     finalizeStatements();
-    sqlite3_close_v2(connection_);
-    connection_ = nullptr;
+    engine_.reset();
   }
   boundTables_.clear();
   registeredFunctions_.clear();
@@ -122,57 +179,57 @@ void dbDatabase::close() {
     ::close(lockFd_);
     lockFd_ = -1;
   }
-  if (currentDatabase == this) currentDatabase = nullptr;
+  forget(this);
 }
 
-void dbDatabase::finalizeStatements() {
-  for (auto& entry : statements_) sqlite3_finalize(entry.second);
-  statements_.clear();
+void dbDatabase::finalizeStatements() { statements_.clear(); }
+
+void dbDatabase::resetStatements() {
+  for (auto& entry : statements_) entry.second->reset();
 }
 
 bool dbDatabase::execute(const std::string& sql) {
-  char* message = nullptr;
-  int rc = sqlite3_exec(connection_, sql.c_str(), nullptr, nullptr, &message);
-  if (rc != SQLITE_OK) {
-    std::string what = sql + ": " + (message ? message : sqlite3_errstr(rc));
-    sqlite3_free(message);
-    fail(what);
-    return false;
-  }
-  return true;
+  if (engine_->execute(sql)) return true;
+  fail(engine_->lastError());
+  return false;
 }
 
 void dbDatabase::fail(const std::string& what) {
   lastError_ = what;
-  if (connection_ && sqlite3_errcode(connection_) != SQLITE_OK &&
-      what.find(sqlite3_errmsg(connection_)) == std::string::npos) {
-    lastError_ += ": ";
-    lastError_ += sqlite3_errmsg(connection_);
+  changedElsewhere_ = false;
+  changedTables_.clear();
+  if (engine_) {
+    const std::string engineError = engine_->lastError();
+    if (!engineError.empty() && what.find(engineError) == std::string::npos) lastError_ += ": " + engineError;
   }
   std::fprintf(stderr, "objstore: %s\n", lastError_.c_str());
   failed_ = true;
-  if (connection_) {
-    for (auto& entry : statements_) sqlite3_reset(entry.second);
-    if (!sqlite3_get_autocommit(connection_)) sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (engine_) {
+    resetStatements();
+    engine_->rollback();
   }
   inTransaction_ = false;
 }
 
 bool dbDatabase::beginAccess() {
-  if (!connection_) {
+  if (!engine_) {
     lastError_ = attachedProcesses_ > 1 ? "the database is open in another process" : "the database is not open";
     std::fprintf(stderr, "objstore: %s\n", lastError_.c_str());
     return false;
   }
-  if (inTransaction_ && !sqlite3_get_autocommit(connection_)) return true;
+  if (inTransaction_ && engine_->inTransaction()) return true;
   inTransaction_ = false;
-  if (!execute("BEGIN")) return false;
+  if (engine_->inTransaction()) engine_->rollback();
+  if (!engine_->begin()) {
+    fail("cannot begin a transaction");
+    return false;
+  }
   inTransaction_ = true;
   return true;
 }
 
 bool dbDatabase::commit() {
-  if (!connection_) {
+  if (!engine_) {
     if (attachedProcesses_ > 1) lastError_ = "the database is open in another process";
     return false;
   }
@@ -185,45 +242,65 @@ bool dbDatabase::commit() {
     return false;
   }
   if (!inTransaction_) return true;
-  for (auto& entry : statements_) sqlite3_reset(entry.second);
-  if (sqlite3_get_autocommit(connection_)) {
-    // SQLite already ended the transaction after an error.
+  resetStatements();
+  if (!engine_->inTransaction()) {
+    // The engine already ended the transaction after an error.
     inTransaction_ = false;
+    changedTables_.clear();
     return true;
   }
-  if (!execute("COMMIT")) return false;
+  if (!changedTables_.empty()) {
+    std::string tables;
+    for (const std::string& table : changedTables_) tables += (tables.empty() ? "" : ",") + table;
+    changedTables_.clear();
+    if (!engine_->announce(tables)) {
+      fail("cannot tell the other workstations");
+      return false;
+    }
+  }
+  if (!engine_->commit()) {
+    fail("cannot commit");
+    return false;
+  }
   inTransaction_ = false;
   return true;
 }
 
 bool dbDatabase::rollback() {
-  if (!connection_) return false;
-  for (auto& entry : statements_) sqlite3_reset(entry.second);
-  bool ok = true;
-  if (!sqlite3_get_autocommit(connection_)) ok = execute("ROLLBACK");
+  changedTables_.clear();
+  if (!engine_) return false;
+  resetStatements();
+  bool ok = engine_->rollback();
+  if (!ok) {
+    lastError_ = engine_->lastError();
+    std::fprintf(stderr, "objstore: %s\n", lastError_.c_str());
+  }
   inTransaction_ = false;
   failed_ = false;
   return ok;
 }
 
-sqlite3_stmt* dbDatabase::prepare(const std::string& sql) {
+dbStatement* dbDatabase::prepare(const std::string& sql) {
+  if (!engine_) {
+    fail("the database is not open");
+    return nullptr;
+  }
   auto found = statements_.find(sql);
   if (found != statements_.end()) {
-    sqlite3_reset(found->second);
-    sqlite3_clear_bindings(found->second);
-    return found->second;
+    found->second->reset();
+    return found->second.get();
   }
   // Conditions bind their literals, so the statements are few; a program
   // that builds many shapes still gets a bounded cache.
   if (statements_.size() >= kStatementCacheSize) finalizeStatements();
-  sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v3(connection_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-  if (rc != SQLITE_OK) {
+  std::unique_ptr<dbStatement> statement = engine_->prepare(sql);
+  if (!statement) {
     fail("cannot prepare " + sql);
     return nullptr;
   }
-  statements_.emplace(sql, statement);
-  return statement;
+  dbStatement* prepared = statement.get();
+  statements_.emplace(sql, std::move(statement));
+  return prepared;
 }
 
 bool dbDatabase::bindTable(const dbTableDescriptor& table) {
@@ -254,44 +331,38 @@ bool dbDatabase::bindTable(const dbTableDescriptor& table) {
 // A missing table is created; a missing column is added with a zero or empty
 // default; a stored column the class does not list is left in place.
 bool dbDatabase::createTable(const dbTableDescriptor& table) {
-  std::set<std::string> existing;
-  {
-    sqlite3_stmt* info = nullptr;
-    std::string sql = "PRAGMA table_info(" + quoteIdentifier(table.name()) + ")";
-    if (sqlite3_prepare_v2(connection_, sql.c_str(), -1, &info, nullptr) != SQLITE_OK) {
-      fail("cannot read the columns of " + table.name());
-      return false;
-    }
-    int rc;
-    while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
-      existing.insert(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
-    }
-    sqlite3_finalize(info);
-    if (rc != SQLITE_DONE) {
-      fail("cannot read the columns of " + table.name());
-      return false;
-    }
+  std::vector<std::string> stored;
+  if (!engine_->columnsOf(table.name(), stored)) {
+    fail("cannot read the columns of " + table.name());
+    return false;
   }
+  const std::set<std::string> existing(stored.begin(), stored.end());
+  const std::string version = engine_->rowVersionColumn();
   std::string name = quoteIdentifier(table.name());
   if (existing.empty()) {
     // Byte arrays (pictures) go after every other column: SQLite reads a
     // row's columns in stored order, so a picture in the middle would make
     // every list read walk the picture's overflow pages to reach the fields
     // behind it. Rows are read by column name, so the order is free.
-    std::string sql = "CREATE TABLE " + name + " (oid INTEGER PRIMARY KEY AUTOINCREMENT";
+    std::string sql = "CREATE TABLE " + name + " (" + engine_->rowIdDeclaration();
+    if (!version.empty()) sql += ", " + quoteIdentifier(version) + " bigint NOT NULL DEFAULT 0";
     for (bool bytes : {false, true}) {
       for (const dbColumn& column : table.columns()) {
         if (!column.isStored() || (column.kind == dbFieldKind::Bytes) != bytes) continue;
-        sql += ", " + quoteIdentifier(column.name) + " " + objstore_detail::columnDeclaration(column);
+        sql += ", " + quoteIdentifier(column.name) + " " + engine_->columnDeclaration(column.kind);
       }
     }
     sql += ")";
     if (!execute(sql)) return false;
   } else {
+    if (!version.empty() && !existing.count(version) &&
+        !execute("ALTER TABLE " + name + " ADD COLUMN " + quoteIdentifier(version) + " bigint NOT NULL DEFAULT 0")) {
+      return false;
+    }
     for (const dbColumn& column : table.columns()) {
       if (!column.isStored() || existing.count(column.name)) continue;
       if (!execute("ALTER TABLE " + name + " ADD COLUMN " + quoteIdentifier(column.name) + " " +
-                   objstore_detail::columnDeclaration(column))) {
+                   engine_->columnDeclaration(column.kind))) {
         return false;
       }
     }
@@ -313,7 +384,7 @@ bool dbDatabase::registerFunctions(const dbTableDescriptor& table) {
     bool known = false;
     for (const std::string& name : registeredFunctions_) known = known || name == first;
     if (known) continue;
-    if (objstore_detail::registerStructMethods(connection_, *field.structure) != SQLITE_OK) {
+    if (!engine_->defineMethods(*field.structure)) {
       fail("cannot register the methods of " + field.name);
       return false;
     }
@@ -321,6 +392,17 @@ bool dbDatabase::registerFunctions(const dbTableDescriptor& table) {
   }
   return true;
 }
+
+namespace {
+
+// Runs a statement that returns no rows to its end; false on failure.
+bool runToEnd(dbStatement* statement) {
+  const bool done = statement->step() == dbStatement::Step::Done;
+  if (done) statement->reset();
+  return done;
+}
+
+}  // namespace
 
 db_oid dbDatabase::insertRow(const dbTableDescriptor& table, const void* record) {
   if (!bindTable(table) || !beginAccess()) return 0;
@@ -334,46 +416,79 @@ db_oid dbDatabase::insertRow(const dbTableDescriptor& table, const void* record)
     names += quoteIdentifier(columns[i]->name);
     values += "?" + std::to_string(i + 1);
   }
-  sqlite3_stmt* statement =
-      prepare("INSERT INTO " + quoteIdentifier(table.name()) + " (" + names + ") VALUES (" + values + ")");
+  std::string sql = "INSERT INTO " + quoteIdentifier(table.name());
+  sql += columns.empty() ? std::string(" DEFAULT VALUES") : " (" + names + ") VALUES (" + values + ")";
+  dbStatement* statement = prepare(sql + " RETURNING oid");
   if (!statement) return 0;
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (objstore_detail::bindColumn(statement, static_cast<int>(i + 1), *columns[i], record) != SQLITE_OK) {
+    if (!objstore_detail::bindColumn(*statement, static_cast<int>(i + 1), *columns[i], record)) {
       fail("cannot bind " + columns[i]->name);
       return 0;
     }
   }
-  if (sqlite3_step(statement) != SQLITE_DONE) {
+  if (statement->step() != dbStatement::Step::Row) {
     fail("cannot insert into " + table.name());
     return 0;
   }
-  sqlite3_reset(statement);
-  return sqlite3_last_insert_rowid(connection_);
+  const db_oid oid = statement->columnInteger(0);
+  statement->reset();
+  changedTables_.insert(table.name());
+  return oid;
 }
 
-bool dbDatabase::updateRow(const dbTableDescriptor& table, db_oid oid, const void* record) {
+std::string dbDatabase::rowKeyColumns(const std::string& alias) {
+  const std::string version = engine_ ? engine_->rowVersionColumn() : std::string();
+  return alias + ".oid" + (version.empty() ? std::string() : ", " + alias + "." + quoteIdentifier(version));
+}
+
+int dbDatabase::rowColumnsStart() { return engine_ && !engine_->rowVersionColumn().empty() ? 2 : 1; }
+
+// The row was changed or removed by another workstation since it was read:
+// nothing is written and the transaction is rolled back.
+void dbDatabase::refuseChangedRow(const dbTableDescriptor& table, db_oid oid) {
+  fail(table.name() + " row " + std::to_string(oid) + " was changed by another workstation since it was read");
+  changedElsewhere_ = true;
+}
+
+bool dbDatabase::updateRow(const dbTableDescriptor& table, db_oid oid, const void* record, std::int64_t* version) {
   if (!bindTable(table) || !beginAccess()) return false;
   auto columns = objstore_detail::writtenColumns(table, record, false, oid);
+  const std::string counter = engine_->rowVersionColumn();
+  const bool checked = version && !counter.empty();
   std::string sql = "UPDATE " + quoteIdentifier(table.name()) + " SET ";
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i) sql += ", ";
     sql += quoteIdentifier(columns[i]->name) + " = ?" + std::to_string(i + 1);
   }
+  if (!counter.empty()) {
+    sql += std::string(columns.empty() ? "" : ", ") + quoteIdentifier(counter) + " = " + quoteIdentifier(counter) + " + 1";
+  } else if (columns.empty()) {
+    return true;
+  }
   sql += " WHERE oid = ?" + std::to_string(columns.size() + 1);
-  sqlite3_stmt* statement = prepare(sql);
+  if (checked) sql += " AND " + quoteIdentifier(counter) + " = ?" + std::to_string(columns.size() + 2);
+  dbStatement* statement = prepare(sql);
   if (!statement) return false;
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (objstore_detail::bindColumn(statement, static_cast<int>(i + 1), *columns[i], record) != SQLITE_OK) {
+    if (!objstore_detail::bindColumn(*statement, static_cast<int>(i + 1), *columns[i], record)) {
       fail("cannot bind " + columns[i]->name);
       return false;
     }
   }
-  sqlite3_bind_int64(statement, static_cast<int>(columns.size() + 1), oid);
-  if (sqlite3_step(statement) != SQLITE_DONE) {
+  statement->bindInteger(static_cast<int>(columns.size() + 1), oid);
+  if (checked) statement->bindInteger(static_cast<int>(columns.size() + 2), *version);
+  if (statement->step() != dbStatement::Step::Done) {
     fail("cannot update " + table.name());
     return false;
   }
-  sqlite3_reset(statement);
+  const std::int64_t changed = statement->changes();
+  statement->reset();
+  if (checked && changed == 0) {
+    refuseChangedRow(table, oid);
+    return false;
+  }
+  if (version) ++*version;
+  changedTables_.insert(table.name());
   return true;
 }
 
@@ -388,21 +503,47 @@ int dbDatabase::setColumnOfAll(const dbTableDescriptor& table, const std::string
   }
   if (!bindTable(table) || !beginAccess()) return -1;
   const std::string quoted = quoteIdentifier(column->name);
-  sqlite3_stmt* statement =
-      prepare("UPDATE " + quoteIdentifier(table.name()) + " SET " + quoted + " = ?1 WHERE " + quoted + " IS NOT ?1");
+  // Rows changed here count as changed for the other workstations too.
+  const std::string counter = engine_->rowVersionColumn();
+  const std::string counted =
+      counter.empty() ? std::string() : ", " + quoteIdentifier(counter) + " = " + quoteIdentifier(counter) + " + 1";
+  dbStatement* statement = prepare("UPDATE " + quoteIdentifier(table.name()) + " SET " + quoted + " = ?1" + counted +
+                                   " WHERE " + quoted + " IS DISTINCT FROM ?1");
   if (!statement) return -1;
-  sqlite3_bind_int64(statement, 1, value);
-  if (sqlite3_step(statement) != SQLITE_DONE) {
+  statement->bindInteger(1, value);
+  if (statement->step() != dbStatement::Step::Done) {
     fail("cannot update " + table.name());
     return -1;
   }
-  sqlite3_reset(statement);
-  return sqlite3_changes(connection_);
+  const int changed = static_cast<int>(statement->changes());
+  statement->reset();
+  if (changed > 0) changedTables_.insert(table.name());
+  return changed;
 }
 
 // Removing an owner removes the members it owns, and theirs in turn.
-bool dbDatabase::removeRow(const dbTableDescriptor& table, db_oid oid) {
+bool dbDatabase::removeRow(const dbTableDescriptor& table, db_oid oid, const std::int64_t* version) {
   if (!bindTable(table) || !beginAccess()) return false;
+  const std::string counter = engine_->rowVersionColumn();
+  if (version && !counter.empty()) {
+    // The row is checked before its members go: a row changed elsewhere
+    // keeps its members too.
+    dbStatement* check = prepare("SELECT 1 FROM " + quoteIdentifier(table.name()) + " WHERE oid = ?1 AND " +
+                                 quoteIdentifier(counter) + " = ?2 FOR UPDATE");
+    if (!check) return false;
+    check->bindInteger(1, oid);
+    check->bindInteger(2, *version);
+    const dbStatement::Step step = check->step();
+    check->reset();
+    if (step == dbStatement::Step::Error) {
+      fail("cannot remove from " + table.name());
+      return false;
+    }
+    if (step != dbStatement::Step::Row) {
+      refuseChangedRow(table, oid);
+      return false;
+    }
+  }
   for (const dbColumn& column : table.columns()) {
     if (column.kind != dbFieldKind::Members) continue;
     const dbTableDescriptor& member = column.target();
@@ -416,40 +557,43 @@ bool dbDatabase::removeRow(const dbTableDescriptor& table, db_oid oid) {
         if (!removeRow(member, m)) return false;
       }
     } else {
-      sqlite3_stmt* statement = prepare("DELETE FROM " + quoteIdentifier(member.name()) + where);
+      dbStatement* statement = prepare("DELETE FROM " + quoteIdentifier(member.name()) + where);
       if (!statement) return false;
-      sqlite3_bind_int64(statement, 1, oid);
-      if (sqlite3_step(statement) != SQLITE_DONE) {
+      statement->bindInteger(1, oid);
+      if (!runToEnd(statement)) {
         fail("cannot remove from " + member.name());
         return false;
       }
-      sqlite3_reset(statement);
     }
   }
-  sqlite3_stmt* statement = prepare("DELETE FROM " + quoteIdentifier(table.name()) + " WHERE oid = ?1");
+  dbStatement* statement = prepare("DELETE FROM " + quoteIdentifier(table.name()) + " WHERE oid = ?1");
   if (!statement) return false;
-  sqlite3_bind_int64(statement, 1, oid);
-  if (sqlite3_step(statement) != SQLITE_DONE) {
+  statement->bindInteger(1, oid);
+  if (!runToEnd(statement)) {
     fail("cannot remove from " + table.name());
     return false;
   }
-  sqlite3_reset(statement);
+  changedTables_.insert(table.name());
+  for (const dbColumn& column : table.columns()) {
+    if (column.kind == dbFieldKind::Members) changedTables_.insert(column.target().name());
+  }
   return true;
 }
 
 bool dbDatabase::loadRow(const dbTableDescriptor& table, db_oid oid, void* record) {
   if (!bindTable(table) || !beginAccess()) return false;
-  sqlite3_stmt* statement = prepare("SELECT " + objstore_detail::eagerColumnList(table, "t0") + " FROM " +
-                                    quoteIdentifier(table.name()) + " AS t0 WHERE t0.oid = ?1");
+  const std::string columns = objstore_detail::eagerColumnList(table, "t0");
+  dbStatement* statement = prepare("SELECT " + rowKeyColumns("t0") + (columns.empty() ? std::string() : ", " + columns) +
+                                   " FROM " + quoteIdentifier(table.name()) + " AS t0 WHERE t0.oid = ?1");
   if (!statement) return false;
-  sqlite3_bind_int64(statement, 1, oid);
-  int rc = sqlite3_step(statement);
-  if (rc == SQLITE_ROW) {
-    objstore_detail::readRow(this, table, statement, 0, oid, record);
-    sqlite3_reset(statement);
+  statement->bindInteger(1, oid);
+  const dbStatement::Step step = statement->step();
+  if (step == dbStatement::Step::Row) {
+    objstore_detail::readRow(this, table, *statement, rowColumnsStart(), oid, record);
+    statement->reset();
     return true;
   }
-  if (rc != SQLITE_DONE) fail("cannot read " + table.name());
-  sqlite3_reset(statement);
+  if (step != dbStatement::Step::Done) fail("cannot read " + table.name());
+  statement->reset();
   return false;
 }

@@ -1,4 +1,6 @@
-// dbDatabase: one SQLite file holding one table per registered record class.
+// dbDatabase: one database holding one table per registered record class:
+// a SQLite file (the default), or a PostgreSQL database that several
+// workstations share, reached through the engine seam (objstore/engine.h).
 //
 // Transactions are lazy: the first access after open, commit or rollback
 // begins one; commit() and rollback() end it. The file is kept in
@@ -17,7 +19,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +30,8 @@
 #include "objstore/reference.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
+class dbEngine;
+class dbStatement;
 
 class dbDatabase {
  public:
@@ -45,11 +50,17 @@ class dbDatabase {
   // tables, columns and indexes of every registered table. A new file and its
   // journal are readable by their owner only. `lockWait` and `commitDelay`
   // are accepted for compatibility and not used.
+  //
+  // `fileName` may instead be a libpq connection string ("postgresql://..."
+  // or "host=... dbname=..."): the database is then that PostgreSQL
+  // database, shared with other workstations. There the count of attached
+  // processes is 2 only when this workstation (see setWorkstation) has the
+  // database open already in another process.
   virtual bool open(const std::string& name, const std::string& fileName = std::string(),
                     int lockWait = -1, unsigned commitDelay = 0);
   // Rolls back what is not committed and closes the file.
   virtual void close();
-  bool isOpen() const { return connection_ != nullptr; }
+  bool isOpen() const { return engine_ != nullptr; }
 
   // False when the commit fails, or when a call since the last commit or
   // rollback failed: that transaction was rolled back and nothing after it
@@ -65,6 +76,26 @@ class dbDatabase {
   // 1 when this process alone has the file; 2 when another process had it
   // already at open.
   int getNumberOfAttachedProcesses() const { return attachedProcesses_; }
+
+  // Who this workstation is, for the second-copy rule on a shared
+  // database: the user and the machine ("user@host") unless set before
+  // open (tests play two workstations in one process).
+  void setWorkstation(const std::string& workstation) { workstation_ = workstation; }
+  // True when the database is a server shared by workstations.
+  bool isShared() const;
+  // Changes that other workstations committed. A window that lists rows
+  // watches changeSocket() (a descriptor that becomes readable when one
+  // arrives; -1 on a file, where no one else writes) and then asks
+  // takeChangedTables() which tables changed since the last call (each
+  // named once). Every commit that changed rows tells the others.
+  int changeSocket() const;
+  std::vector<std::string> takeChangedTables();
+
+  // Waits until no other workstation holds `name`, then holds it until the
+  // transaction ends: numbers that must be unique (the next customer
+  // number, a layout's next cheque number) are read and used under it.
+  // Nothing to wait for on a file, which one process has at a time.
+  bool lockName(const std::string& name);
 
   // Inserts a copy of `record`; returns its reference, null on failure.
   template <class T>
@@ -82,6 +113,11 @@ class dbDatabase {
   int setColumnOfAll(const dbTableDescriptor& table, const std::string& column, long long value);
 
   const std::string& lastError() const { return lastError_; }
+  // True when the last failure was an update or removal of a row that
+  // another workstation changed or removed since it was read: nothing was
+  // written, and the transaction was rolled back. The windows then say
+  // "资料已被其他用户更改, 请重新读取." and show the row as it is now.
+  bool changedElsewhere() const { return changedElsewhere_; }
   const std::string& fileName() const { return fileName_; }
   const std::string& name() const { return name_; }
 
@@ -90,40 +126,59 @@ class dbDatabase {
   static dbDatabase* current();
 
   // ---- for cursors and the object store's own code ----
-  sqlite3* connection() const { return connection_; }
+  // The engine of the open database, null when none is open.
+  dbEngine* engine() const { return engine_.get(); }
+  // The SQLite connection when the engine is SQLite (tests read the file
+  // through it), null otherwise.
+  sqlite3* connection() const;
   // Begins the lazy transaction when none is open. False on failure.
   bool beginAccess();
   // Makes sure the table exists in the file (tables registered after open).
   bool bindTable(const dbTableDescriptor& table);
-  // A prepared statement kept for the life of the connection.
-  sqlite3_stmt* prepare(const std::string& sql);
+  // A prepared statement kept for the life of the connection, reset and
+  // with no value bound. Null on failure (reported through fail()).
+  dbStatement* prepare(const std::string& sql);
   // Reports a failing call: one line on stderr, lastError, rollback.
   void fail(const std::string& what);
   db_oid insertRow(const dbTableDescriptor& table, const void* record);
-  bool updateRow(const dbTableDescriptor& table, db_oid oid, const void* record);
-  bool removeRow(const dbTableDescriptor& table, db_oid oid);
+  // `version`: the row's change count as read (see
+  // dbEngine::rowVersionColumn), raised when the update is written; null
+  // to write whatever the row holds now.
+  bool updateRow(const dbTableDescriptor& table, db_oid oid, const void* record,
+                 std::int64_t* version = nullptr);
+  bool removeRow(const dbTableDescriptor& table, db_oid oid, const std::int64_t* version = nullptr);
+  // The SQL that reads the row identifier and, where rows carry one, the
+  // change count of `alias` ("t0.oid" or "t0.oid, t0.objstore_version");
+  // the record's columns follow at rowColumnsStart().
+  std::string rowKeyColumns(const std::string& alias);
+  int rowColumnsStart();
   // Fills `record` from the stored row; false when there is none.
   bool loadRow(const dbTableDescriptor& table, db_oid oid, void* record);
 
  private:
   bool lockFile();
-  bool configure();
+  bool connectServer();
+  void refuseChangedRow(const dbTableDescriptor& table, db_oid oid);
   bool createTable(const dbTableDescriptor& table);
   bool registerFunctions(const dbTableDescriptor& table);
   bool execute(const std::string& sql);
   void finalizeStatements();
+  void resetStatements();
 
   dbAccessType access_;
   std::string name_;
   std::string fileName_;
   std::string lastError_;
-  sqlite3* connection_ = nullptr;
+  std::unique_ptr<dbEngine> engine_;
   int lockFd_ = -1;
+  std::string workstation_;
   int attachedProcesses_ = 0;
   bool confirmDeleteColumns_ = false;
   bool inTransaction_ = false;
   bool failed_ = false;  // a call failed since the last commit or rollback
-  std::map<std::string, sqlite3_stmt*> statements_;
+  bool changedElsewhere_ = false;
+  std::set<std::string> changedTables_;  // by this transaction, told at commit
+  std::map<std::string, std::unique_ptr<dbStatement>> statements_;
   std::vector<const dbTableDescriptor*> boundTables_;
   std::vector<std::string> registeredFunctions_;
 };

@@ -67,16 +67,24 @@ bool dbDateTime::dayRange(std::int64_t year, std::int64_t month, std::int64_t da
   return true;
 }
 
+// On PostgreSQL the parts come from the stamp in the session's time zone,
+// which the engine sets to the workstation's own.
+#define BRISKO_PG_PART(expression) "CASE WHEN $1 = -1 THEN -1 ELSE " expression " END"
+#define BRISKO_PG_FIELD(field) BRISKO_PG_PART("extract(" field " FROM to_timestamp($1))::bigint")
+
 void dbDateTime::describe(dbStructFields<dbDateTime>& fields) {
   fields.typeName("dbDateTime")
       .component("stamp", &dbDateTime::stamp, HASHED | INDEXED)
       .dayRange(&dbDateTime::dayRange)
-      .method("year", &dbDateTime::year)
-      .method("month", &dbDateTime::month)
-      .method("day", &dbDateTime::day)
-      .method("dayOfYear", &dbDateTime::dayOfYear)
-      .method("dayOfWeek", &dbDateTime::dayOfWeek)
-      .method("hour", &dbDateTime::hour)
-      .method("minute", &dbDateTime::minute)
-      .method("second", &dbDateTime::second);
+      .method("year", &dbDateTime::year, BRISKO_PG_FIELD("year"))
+      .method("month", &dbDateTime::month, BRISKO_PG_FIELD("month"))
+      .method("day", &dbDateTime::day, BRISKO_PG_FIELD("day"))
+      .method("dayOfYear", &dbDateTime::dayOfYear, BRISKO_PG_FIELD("doy"))
+      .method("dayOfWeek", &dbDateTime::dayOfWeek, BRISKO_PG_PART("extract(dow FROM to_timestamp($1))::bigint + 1"))
+      .method("hour", &dbDateTime::hour, BRISKO_PG_FIELD("hour"))
+      .method("minute", &dbDateTime::minute, BRISKO_PG_FIELD("minute"))
+      .method("second", &dbDateTime::second,
+              BRISKO_PG_PART("floor(extract(second FROM to_timestamp($1)))::bigint"));
 }
+#undef BRISKO_PG_FIELD
+#undef BRISKO_PG_PART

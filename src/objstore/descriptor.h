@@ -73,6 +73,9 @@ struct dbStructDescriptor {
     std::string name;
     std::string sqlFunction;                     // registered with each connection
     std::function<std::int64_t(const void*)> call;  // structure -> result
+    // The same result as one PostgreSQL expression over the components
+    // $1, $2, ... (empty: the method has no form on PostgreSQL).
+    std::string postgres;
   };
   // The range of the first component (the stamp) that holds every value
   // whose methods year, month and day give this date; false when there is
@@ -268,13 +271,17 @@ class dbStructFields {
     return *this;
   }
 
-  // A read-only query method returning a whole number.
+  // A read-only query method returning a whole number. `postgres` is the
+  // same method as a PostgreSQL expression over the components $1, $2, ...
+  // in their order (the session's time zone is the workstation's), so that
+  // conditions can call it on a server too.
   template <class R>
-  dbStructFields& method(const char* name, R (S::*function)() const) {
+  dbStructFields& method(const char* name, R (S::*function)() const, const char* postgres = nullptr) {
     s_.methods.push_back({name, dbNextSqlFunctionName(s_.typeName, name),
                           [function](const void* value) -> std::int64_t {
                             return static_cast<std::int64_t>((static_cast<const S*>(value)->*function)());
-                          }});
+                          },
+                          postgres ? postgres : ""});
     return *this;
   }
 

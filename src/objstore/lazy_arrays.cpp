@@ -1,9 +1,8 @@
 // Reading the arrays a cursor left unread: a byte array's BLOB, and the
 // members of an owner array in insertion order.
-#include <sqlite3.h>
-
 #include "objstore/array.h"
 #include "objstore/database.h"
+#include "objstore/engine.h"
 #include "objstore/row_codec.h"
 
 using objstore_detail::quoteIdentifier;
@@ -20,20 +19,20 @@ void loadBytes(const dbLazySource& source, std::vector<signed char>& bytes) {
         source.column >= table->columns().data() + table->columns().size()) {
       continue;
     }
-    sqlite3_stmt* statement = db->prepare("SELECT " + quoteIdentifier(source.column->name) + " FROM " +
-                                          quoteIdentifier(table->name()) + " WHERE oid = ?1");
+    dbStatement* statement = db->prepare("SELECT " + quoteIdentifier(source.column->name) + " FROM " +
+                                         quoteIdentifier(table->name()) + " WHERE oid = ?1");
     if (!statement) return;
-    sqlite3_bind_int64(statement, 1, source.oid);
-    int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-      auto* data = static_cast<const signed char*>(sqlite3_column_blob(statement, 0));
-      int size = sqlite3_column_bytes(statement, 0);
-      if (data && size > 0) bytes.assign(data, data + size);
-    } else if (rc != SQLITE_DONE) {
+    statement->bindInteger(1, source.oid);
+    const dbStatement::Step step = statement->step();
+    if (step == dbStatement::Step::Row) {
+      const std::string_view data = statement->columnBytes(0);
+      const auto* first = reinterpret_cast<const signed char*>(data.data());
+      if (!data.empty()) bytes.assign(first, first + data.size());
+    } else if (step != dbStatement::Step::Done) {
       db->fail("cannot read " + source.column->name);
       return;
     }
-    sqlite3_reset(statement);
+    statement->reset();
     return;
   }
 }
@@ -43,17 +42,17 @@ void loadMembers(const dbLazySource& source, std::vector<db_oid>& members) {
   dbDatabase* db = source.database;
   const dbTableDescriptor& member = source.column->target();
   if (!db->bindTable(member) || !db->beginAccess()) return;
-  sqlite3_stmt* statement = db->prepare("SELECT oid FROM " + quoteIdentifier(member.name()) + " WHERE " +
-                                        quoteIdentifier(source.column->inverse) + " = ?1 ORDER BY oid");
+  dbStatement* statement = db->prepare("SELECT oid FROM " + quoteIdentifier(member.name()) + " WHERE " +
+                                       quoteIdentifier(source.column->inverse) + " = ?1 ORDER BY oid");
   if (!statement) return;
-  sqlite3_bind_int64(statement, 1, source.oid);
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) members.push_back(sqlite3_column_int64(statement, 0));
-  if (rc != SQLITE_DONE) {
+  statement->bindInteger(1, source.oid);
+  dbStatement::Step step;
+  while ((step = statement->step()) == dbStatement::Step::Row) members.push_back(statement->columnInteger(0));
+  if (step != dbStatement::Step::Done) {
     db->fail("cannot read " + source.column->name);
     return;
   }
-  sqlite3_reset(statement);
+  statement->reset();
 }
 
 }  // namespace objstore_detail

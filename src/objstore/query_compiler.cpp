@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 
@@ -64,6 +65,9 @@ struct DatePart {
 struct Expr {
   std::string sql;
   Type type = Type::Bool;
+  // Bool: a test (comparison, like, and, ...) rather than a stored 0 or 1.
+  // PostgreSQL keeps the two apart; SQLite does not mind.
+  bool predicate = true;
   std::size_t position = 0;
   const dbTableDescriptor* table = nullptr;  // Reference: target; Members: member table;
                                              // date part: the structure's table
@@ -117,14 +121,14 @@ bool keyword(const Token& token, const char* word) {
 class Parser {
  public:
   Parser(const dbTableDescriptor& table, const dbQuery& query, const std::vector<Token>& tokens,
-         CompiledQuery& result)
-      : root_(table), query_(query), tokens_(tokens), result_(result) {}
+         dbEngine& engine, CompiledQuery& result)
+      : root_(table), query_(query), tokens_(tokens), engine_(engine), result_(result) {}
 
   void parse() {
     if (!keyword(peek(), "order") && peek().kind != Token::End) {
       Expr condition = parseOr();
       requireBool(condition);
-      result_.where = condition.sql;
+      result_.where = asCondition(condition);
     }
     std::string order;
     if (keyword(peek(), "order")) {
@@ -134,14 +138,15 @@ class Parser {
       do {
         Expr key = parseSum();
         if (!isScalar(key.type)) fail(std::string("cannot order by a ") + typeName(key.type), key.position);
-        order += key.sql;
+        order += asValue(key);
+        bool descending = false;
         if (keyword(peek(), "desc")) {
-          order += " DESC";
+          descending = true;
           advance();
         } else if (keyword(peek(), "asc")) {
           advance();
         }
-        order += ", ";
+        order += engine_.orderSuffix(descending) + ", ";
       } while (acceptSymbol(","));
     }
     result_.orderBy = order + "t0.oid";
@@ -172,10 +177,27 @@ class Parser {
   void requireBool(const Expr& e) const {
     if (e.type != Type::Bool) fail(std::string("condition expected, found ") + typeName(e.type), e.position);
   }
+  // A boolean as a test: a stored 0 or 1 is compared with 0.
+  static std::string asCondition(const Expr& e) {
+    return e.predicate ? e.sql : "(" + e.sql + " <> 0)";
+  }
+  // A boolean as a value 0 or 1, to compare or order by.
+  static std::string asValue(const Expr& e) {
+    return e.type == Type::Bool && e.predicate ? "(CASE WHEN " + e.sql + " THEN 1 ELSE 0 END)" : e.sql;
+  }
 
   std::string bindValue(const BoundValue& value) {
     result_.values.push_back(value);
-    return "?" + std::to_string(result_.values.size());
+    const int index = static_cast<int>(result_.values.size());
+    switch (value.kind) {
+      case BoundValue::Integer:
+      case BoundValue::Reference: return engine_.parameter(index, dbEngine::ValueKind::Integer);
+      case BoundValue::Real: return engine_.parameter(index, dbEngine::ValueKind::Real);
+      case BoundValue::String: return engine_.parameter(index, dbEngine::ValueKind::Text);
+      case BoundValue::Null:
+      case BoundValue::Text: break;
+    }
+    return engine_.parameter(index, dbEngine::ValueKind::Null);
   }
   std::string nextAlias() { return "t" + std::to_string(++aliases_); }
 
@@ -186,7 +208,8 @@ class Parser {
       advance();
       Expr right = parseAnd();
       requireBool(right);
-      left.sql = "(" + left.sql + " OR " + right.sql + ")";
+      left.sql = "(" + asCondition(left) + " OR " + asCondition(right) + ")";
+      left.predicate = true;
       left.dateParts.clear();
     }
     return left;
@@ -199,7 +222,8 @@ class Parser {
       advance();
       Expr right = parseNot();
       requireBool(right);
-      left.sql = "(" + left.sql + " AND " + right.sql + ")";
+      left.sql = "(" + asCondition(left) + " AND " + asCondition(right) + ")";
+      left.predicate = true;
       left.dateParts.insert(left.dateParts.end(), right.dateParts.begin(), right.dateParts.end());
     }
     addDayRanges(left);
@@ -229,10 +253,18 @@ class Parser {
       }
       const dbColumn& stamp = year.table->columns()[year.field->columns.front()];
       BoundValue lowValue, highValue;
-      lowValue.kind = highValue.kind = BoundValue::Real;
-      lowValue.real = low;
-      highValue.real = high;
-      conjunction.sql = "(" + conjunction.sql + " AND " + year.alias + "." + quoteIdentifier(stamp.name) +
+      if (stamp.kind == dbFieldKind::Real8) {
+        lowValue.kind = highValue.kind = BoundValue::Real;
+        lowValue.real = low;
+        highValue.real = high;
+      } else {
+        // A whole-number stamp is compared with whole numbers, so that its
+        // index answers on every engine.
+        lowValue.kind = highValue.kind = BoundValue::Integer;
+        lowValue.integer = static_cast<std::int64_t>(std::ceil(low));
+        highValue.integer = static_cast<std::int64_t>(std::floor(high));
+      }
+      conjunction.sql = "(" + asCondition(conjunction) + " AND " + year.alias + "." + quoteIdentifier(stamp.name) +
                         " BETWEEN " + bindValue(lowValue) + " AND " + bindValue(highValue) + ")";
       ranged.push_back(year);
     }
@@ -249,7 +281,8 @@ class Parser {
       std::size_t position = advance().position;
       Expr operand = parseNot();
       requireBool(operand);
-      operand.sql = "(NOT " + operand.sql + ")";
+      operand.sql = "(NOT " + asCondition(operand) + ")";
+      operand.predicate = true;
       operand.position = position;
       operand.dateParts.clear();
       return operand;
@@ -270,7 +303,7 @@ class Parser {
       if (left.type != Type::String || pattern.type != Type::String) {
         fail("like needs strings", left.position);
       }
-      std::string sql = "objstore_like(" + left.sql + ", " + pattern.sql;
+      std::string sql = engine_.functionName("objstore_like") + "(" + left.sql + ", " + pattern.sql;
       if (keyword(peek(), "escape")) {
         advance();
         Expr escape = parseSum();
@@ -288,8 +321,8 @@ class Parser {
       Expr high = parseSum();
       comparable(left, low);
       comparable(left, high);
-      return boolean("(" + left.sql + (negated ? " NOT BETWEEN " : " BETWEEN ") + low.sql + " AND " +
-                         high.sql + ")",
+      return boolean("(" + asValue(left) + (negated ? " NOT BETWEEN " : " BETWEEN ") + asValue(low) + " AND " +
+                         asValue(high) + ")",
                      left.position);
     }
     if (negated) fail("'like' or 'between' expected");
@@ -328,15 +361,16 @@ class Parser {
         if (left.type == Type::Null || right.type == Type::Null) {
           // A null reference is stored as NULL; 0 from another writer counts too.
           const Expr& ref = left.type == Type::Null ? right : left;
-          if (ref.type == Type::Null) return boolean(equal ? "1" : "0", left.position);
+          if (ref.type == Type::Null) return boolean(equal ? "(1 = 1)" : "(1 = 0)", left.position);
           return boolean(equal ? "(" + ref.sql + " IS NULL OR " + ref.sql + " = 0)"
                                : "(" + ref.sql + " IS NOT NULL AND " + ref.sql + " <> 0)",
                          left.position);
         }
-        return boolean("(" + left.sql + (equal ? " IS " : " IS NOT ") + right.sql + ")", left.position);
+        return boolean("(" + left.sql + (equal ? " IS NOT DISTINCT FROM " : " IS DISTINCT FROM ") + right.sql + ")",
+                       left.position);
       }
       comparable(left, right);
-      Expr result = boolean("(" + left.sql + " " + sqlOp + " " + right.sql + ")", left.position);
+      Expr result = boolean("(" + asValue(left) + " " + sqlOp + " " + asValue(right) + ")", left.position);
       if (sqlOp == "=") noteDatePart(left, right, result);
       return result;
     }
@@ -480,6 +514,7 @@ class Parser {
     if (keyword(token, "true") || keyword(token, "false")) {
       e.sql = keyword(token, "true") ? "1" : "0";
       e.type = Type::Bool;
+      e.predicate = false;
       advance();
       return e;
     }
@@ -511,10 +546,8 @@ class Parser {
         break;
       }
       case Type::Bytes:
-        e.sql = "ifnull(length(" + operand.sql + "), 0)";
-        break;
       case Type::String:
-        e.sql = "ifnull(length(CAST(" + operand.sql + " AS BLOB)), 0)";
+        e.sql = engine_.byteLength(operand.sql);
         break;
       default:
         fail(std::string("length of a ") + typeName(operand.type), operand.position);
@@ -540,7 +573,7 @@ class Parser {
     e.type = Type::Bool;
     e.sql = "EXISTS (SELECT 1 FROM " + quoteIdentifier(bound.member->name()) + " AS " + bound.alias +
             " WHERE " + bound.alias + "." + quoteIdentifier(inverse->name) + " = " + bound.ownerAlias +
-            ".oid AND " + body.sql + ")";
+            ".oid AND " + asCondition(body) + ")";
     return e;
   }
 
@@ -601,6 +634,7 @@ class Parser {
       }
       default:
         e.sql = alias + "." + quoteIdentifier(column.name);
+        e.predicate = false;
         return e;
     }
   }
@@ -620,12 +654,13 @@ class Parser {
       const dbColumn& column = table.columns()[field.columns[i]];
       e.sql = alias + "." + quoteIdentifier(column.name);
       e.type = typeOfKind(column.kind);
+      e.predicate = false;
       return e;
     }
     for (const auto& method : s.methods) {
       if (method.name != name) continue;
       advance();
-      e.sql = method.sqlFunction + "(";
+      e.sql = engine_.functionName(method.sqlFunction) + "(";
       for (std::size_t i = 0; i < field.columns.size(); ++i) {
         if (i) e.sql += ", ";
         e.sql += alias + "." + quoteIdentifier(table.columns()[field.columns[i]].name);
@@ -648,6 +683,7 @@ class Parser {
   const dbTableDescriptor& root_;
   const dbQuery& query_;
   const std::vector<Token>& tokens_;
+  dbEngine& engine_;
   CompiledQuery& result_;
   std::size_t index_ = 0;
   int aliases_ = 0;
@@ -656,13 +692,13 @@ class Parser {
 
 }  // namespace
 
-bool compileQuery(const dbTableDescriptor& table, const dbQuery& query, CompiledQuery& result,
-                  std::string& error) {
+bool compileQuery(const dbTableDescriptor& table, const dbQuery& query, dbEngine& engine,
+                  CompiledQuery& result, std::string& error) {
   result = CompiledQuery();
   std::string display = displayText(query);
   try {
     std::vector<Token> tokens = tokenize(query);
-    Parser parser(table, query, tokens, result);
+    Parser parser(table, query, tokens, engine, result);
     parser.parse();
     return true;
   } catch (const CompileError& failure) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "objstore/descriptor.h"
+#include "objstore/engine.h"
 #include "objstore/query.h"
 
 namespace objstore_detail {
@@ -20,9 +21,10 @@ struct CompiledQuery {
   std::vector<BoundValue> values;
 };
 
-// Compiles `query` over `table` whose rows the SQL names `t0`. On failure
-// returns false with `error` holding what went wrong and where.
-bool compileQuery(const dbTableDescriptor& table, const dbQuery& query, CompiledQuery& result,
-                  std::string& error);
+// Compiles `query` over `table` whose rows the SQL names `t0`, in the
+// dialect of `engine`. On failure returns false with `error` holding what
+// went wrong and where.
+bool compileQuery(const dbTableDescriptor& table, const dbQuery& query, dbEngine& engine,
+                  CompiledQuery& result, std::string& error);
 
 }  // namespace objstore_detail

@@ -1,8 +1,7 @@
 #include "objstore/row_codec.h"
 
-#include <sqlite3.h>
-
 #include "objstore/array.h"
+#include "objstore/engine.h"
 
 namespace objstore_detail {
 
@@ -25,7 +24,7 @@ std::string eagerColumnList(const dbTableDescriptor& table, const std::string& a
   return list;
 }
 
-void readRow(dbDatabase* database, const dbTableDescriptor& table, sqlite3_stmt* statement,
+void readRow(dbDatabase* database, const dbTableDescriptor& table, dbStatement& statement,
              int first, db_oid oid, void* record) {
   int index = first;
   for (const dbColumn& column : table.columns()) {
@@ -36,33 +35,27 @@ void readRow(dbDatabase* database, const dbTableDescriptor& table, sqlite3_stmt*
     }
     switch (column.kind) {
       case dbFieldKind::Bool:
-        *static_cast<bool*>(value) = sqlite3_column_int64(statement, index) != 0;
+        *static_cast<bool*>(value) = statement.columnInteger(index) != 0;
         break;
       case dbFieldKind::Int1:
-        *static_cast<int1*>(value) = static_cast<int1>(sqlite3_column_int64(statement, index));
+        *static_cast<int1*>(value) = static_cast<int1>(statement.columnInteger(index));
         break;
       case dbFieldKind::Int2:
-        *static_cast<int2*>(value) = static_cast<int2>(sqlite3_column_int64(statement, index));
+        *static_cast<int2*>(value) = static_cast<int2>(statement.columnInteger(index));
         break;
       case dbFieldKind::Int4:
-        *static_cast<int4*>(value) = static_cast<int4>(sqlite3_column_int64(statement, index));
+        *static_cast<int4*>(value) = static_cast<int4>(statement.columnInteger(index));
         break;
       case dbFieldKind::Int8:
       case dbFieldKind::Reference:
-        *static_cast<std::int64_t*>(value) = sqlite3_column_int64(statement, index);
+        *static_cast<std::int64_t*>(value) = statement.columnInteger(index);
         break;
       case dbFieldKind::Real8:
-        *static_cast<double*>(value) = sqlite3_column_double(statement, index);
+        *static_cast<double*>(value) = statement.columnReal(index);
         break;
       case dbFieldKind::String: {
-        const unsigned char* text = sqlite3_column_text(statement, index);
-        int size = sqlite3_column_bytes(statement, index);
-        auto* target = static_cast<std::string*>(value);
-        if (text) {
-          target->assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
-        } else {
-          target->clear();
-        }
+        const std::string_view text = statement.columnBytes(index);
+        static_cast<std::string*>(value)->assign(text.data(), text.size());
         break;
       }
       case dbFieldKind::Bytes:
@@ -94,61 +87,28 @@ std::vector<const dbColumn*> writtenColumns(const dbTableDescriptor& table, cons
   return columns;
 }
 
-int bindColumn(sqlite3_stmt* statement, int index, const dbColumn& column, const void* record) {
+bool bindColumn(dbStatement& statement, int index, const dbColumn& column, const void* record) {
   void* value = column.address(const_cast<void*>(record));
   switch (column.kind) {
-    case dbFieldKind::Bool:
-      return sqlite3_bind_int64(statement, index, *static_cast<bool*>(value) ? 1 : 0);
-    case dbFieldKind::Int1:
-      return sqlite3_bind_int64(statement, index, *static_cast<int1*>(value));
-    case dbFieldKind::Int2:
-      return sqlite3_bind_int64(statement, index, *static_cast<int2*>(value));
-    case dbFieldKind::Int4:
-      return sqlite3_bind_int64(statement, index, *static_cast<int4*>(value));
-    case dbFieldKind::Int8:
-      return sqlite3_bind_int64(statement, index, *static_cast<std::int64_t*>(value));
+    case dbFieldKind::Bool: return statement.bindInteger(index, *static_cast<bool*>(value) ? 1 : 0);
+    case dbFieldKind::Int1: return statement.bindInteger(index, *static_cast<int1*>(value));
+    case dbFieldKind::Int2: return statement.bindInteger(index, *static_cast<int2*>(value));
+    case dbFieldKind::Int4: return statement.bindInteger(index, *static_cast<int4*>(value));
+    case dbFieldKind::Int8: return statement.bindInteger(index, *static_cast<std::int64_t*>(value));
     case dbFieldKind::Reference: {
       std::int64_t oid = *static_cast<std::int64_t*>(value);
-      return oid == 0 ? sqlite3_bind_null(statement, index) : sqlite3_bind_int64(statement, index, oid);
+      return oid == 0 ? statement.bindNull(index) : statement.bindInteger(index, oid);
     }
-    case dbFieldKind::Real8:
-      return sqlite3_bind_double(statement, index, *static_cast<double*>(value));
-    case dbFieldKind::String: {
-      auto* text = static_cast<std::string*>(value);
-      return sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()),
-                               SQLITE_TRANSIENT);
-    }
+    case dbFieldKind::Real8: return statement.bindReal(index, *static_cast<double*>(value));
+    case dbFieldKind::String: return statement.bindText(index, *static_cast<std::string*>(value));
     case dbFieldKind::Bytes: {
       auto* bytes = static_cast<dbArray<signed char>*>(value);
-      return sqlite3_bind_blob(statement, index, bytes->empty() ? "" : static_cast<const void*>(bytes->get()),
-                               static_cast<int>(bytes->length()), SQLITE_TRANSIENT);
+      return statement.bindBytes(index, bytes->get(), bytes->length());
     }
     case dbFieldKind::Members:
       break;
   }
-  return SQLITE_MISUSE;
-}
-
-std::string columnDeclaration(const dbColumn& column) {
-  switch (column.kind) {
-    case dbFieldKind::Bool:
-    case dbFieldKind::Int1:
-    case dbFieldKind::Int2:
-    case dbFieldKind::Int4:
-    case dbFieldKind::Int8:
-      return "INTEGER NOT NULL DEFAULT 0";
-    case dbFieldKind::Reference:
-      return "INTEGER";
-    case dbFieldKind::Real8:
-      return "REAL NOT NULL DEFAULT 0";
-    case dbFieldKind::String:
-      return "TEXT NOT NULL DEFAULT ''";
-    case dbFieldKind::Bytes:
-      return "BLOB NOT NULL DEFAULT x''";
-    case dbFieldKind::Members:
-      break;
-  }
-  return "";
+  return false;
 }
 
 }  // namespace objstore_detail

@@ -7,8 +7,8 @@
 
 #include "objstore/descriptor.h"
 
-struct sqlite3_stmt;
 class dbDatabase;
+class dbStatement;
 
 namespace objstore_detail {
 
@@ -20,7 +20,7 @@ std::string eagerColumnList(const dbTableDescriptor& table, const std::string& a
 
 // Fills `record` from the statement's columns starting at `first` (laid out
 // as eagerColumnList) and marks its arrays to be read on first access.
-void readRow(dbDatabase* database, const dbTableDescriptor& table, sqlite3_stmt* statement,
+void readRow(dbDatabase* database, const dbTableDescriptor& table, dbStatement& statement,
              int first, db_oid oid, void* record);
 
 // The stored columns an insert or update writes: every stored column for an
@@ -31,10 +31,8 @@ void readRow(dbDatabase* database, const dbTableDescriptor& table, sqlite3_stmt*
 std::vector<const dbColumn*> writtenColumns(const dbTableDescriptor& table, const void* record,
                                             bool insert, db_oid oid = 0);
 
-// Binds the value of `column` in `record` to parameter `index`.
-int bindColumn(sqlite3_stmt* statement, int index, const dbColumn& column, const void* record);
-
-// The SQL declaration of a column: type and default.
-std::string columnDeclaration(const dbColumn& column);
+// Binds the value of `column` in `record` to parameter `index`; false when
+// the engine refuses it.
+bool bindColumn(dbStatement& statement, int index, const dbColumn& column, const void* record);
 
 }  // namespace objstore_detail

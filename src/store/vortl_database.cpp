@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "store/database_setting.h"
 #include "store/filesystem_check.h"
 
 vortlDatabase::vortlDatabase()
@@ -51,7 +52,7 @@ BriskoOpenStatus openBriskoDatabase() {
   registerBriskoTables();
   vortlDatabase& db = briskoDatabase();
   db.setConfirmDeleteColumns(true);
-  if (!db.open(kDatabaseName, std::string(), -1, 0)) return BriskoOpenStatus::OpenError;
+  if (!db.open(kDatabaseName, briskoDatabaseLocation(), -1, 0)) return BriskoOpenStatus::OpenError;
   if (db.getNumberOfAttachedProcesses() >= 2) {
     db.close();
     return BriskoOpenStatus::AlreadyOpen;

@@ -61,8 +61,10 @@ enum class BriskoOpenStatus {
   AlreadyOpen,  // another process has it open; nothing was changed
 };
 
-// Opens briskoDatabase() as "Brisko" in the working directory and checks the
-// count of attached processes. On AlreadyOpen the database is closed again.
+// Opens briskoDatabase() as "Brisko" in the working directory (or the shared
+// database of briskoDatabaseLocation(), store/database_setting.h) and checks
+// the count of attached processes. On AlreadyOpen the database is closed
+// again.
 BriskoOpenStatus openBriskoDatabase();
 
 // A cursor whose current row has a 0-based position in the selection.

@@ -108,16 +108,25 @@ bool vortlTDateTime::dayRange(std::int64_t year, std::int64_t month, std::int64_
   return true;
 }
 
+// The same parts as PostgreSQL expressions over the stamp $1: the date is
+// day 0 (30 December 1899) plus the stamp's whole days; round() of a
+// double rounds a half to the even neighbour there too.
+#define BRISKO_PG_DATE "(date '1899-12-30' + trunc($1)::integer)"
+#define BRISKO_PG_MILLISECOND "least(floor(abs($1 - trunc($1)) * 86400000 + 0.5)::bigint, 86399999)"
+
 void vortlTDateTime::describe(dbStructFields<vortlTDateTime>& fields) {
   fields.typeName("vortlTDateTime")
       .component("stamp", &vortlTDateTime::stamp, HASHED | INDEXED)
       .dayRange(&vortlTDateTime::dayRange)
-      .method("year", &vortlTDateTime::year)
-      .method("month", &vortlTDateTime::month)
-      .method("day", &vortlTDateTime::day)
-      .method("dayOfYear", &vortlTDateTime::dayOfYear)
-      .method("dayOfWeek", &vortlTDateTime::dayOfWeek)
-      .method("hour", &vortlTDateTime::hour)
-      .method("minute", &vortlTDateTime::minute)
-      .method("second", &vortlTDateTime::second);
+      .method("year", &vortlTDateTime::year, "extract(year FROM " BRISKO_PG_DATE ")::bigint")
+      .method("month", &vortlTDateTime::month, "extract(month FROM " BRISKO_PG_DATE ")::bigint")
+      .method("day", &vortlTDateTime::day, "extract(day FROM " BRISKO_PG_DATE ")::bigint")
+      .method("dayOfYear", &vortlTDateTime::dayOfYear,
+              "round($1 - (date_trunc('year', " BRISKO_PG_DATE ")::date - date '1899-12-30') + 1)::bigint")
+      .method("dayOfWeek", &vortlTDateTime::dayOfWeek, "(((trunc($1)::bigint - 25569) % 7) + 7 + 4) % 7 + 1")
+      .method("hour", &vortlTDateTime::hour, BRISKO_PG_MILLISECOND " / 3600000")
+      .method("minute", &vortlTDateTime::minute, BRISKO_PG_MILLISECOND " / 60000 % 60")
+      .method("second", &vortlTDateTime::second, BRISKO_PG_MILLISECOND " / 1000 % 60");
 }
+#undef BRISKO_PG_DATE
+#undef BRISKO_PG_MILLISECOND

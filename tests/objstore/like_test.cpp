@@ -1,39 +1,50 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <memory>
 
+#include "objstore/engine.h"
 #include "objstore/sql_functions.h"
+#include "support/engines.h"
 #include "platform/text.h"
 
 namespace {
 
+class Like : public ::testing::TestWithParam<Engine> {};
+
 std::string gb(const char* utf8) { return platform::utf8ToNarrow(utf8); }
 
-// The SQL function the compiled conditions call, on a real connection.
+// The SQL function the compiled conditions call, on a real connection of
+// either engine.
 class SqlLike {
  public:
-  SqlLike() {
-    sqlite3_open(":memory:", &connection_);
-    objstore_detail::registerLike(connection_);
+  explicit SqlLike(Engine engine) {
+    std::string error;
+    engine_ = engine == Engine::SQLite ? dbConnectSqlite(":memory:", false, error)
+                                       : dbConnectPostgres(databaseLocation(engine, ""), error);
+    EXPECT_TRUE(engine_) << error;
   }
-  ~SqlLike() { sqlite3_close(connection_); }
 
   bool operator()(const std::string& text, const std::string& pattern, int escape) {
-    sqlite3_stmt* statement = nullptr;
-    const char* sql = escape < 0 ? "SELECT objstore_like(?1, ?2)" : "SELECT objstore_like(?1, ?2, ?3)";
-    sqlite3_prepare_v2(connection_, sql, -1, &statement, nullptr);
-    sqlite3_bind_text(statement, 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(statement, 2, pattern.data(), static_cast<int>(pattern.size()), SQLITE_TRANSIENT);
+    if (!engine_) return false;
+    using Kind = dbEngine::ValueKind;
+    std::string sql = "SELECT " + engine_->functionName("objstore_like") + "(" + engine_->parameter(1, Kind::Text) +
+                      ", " + engine_->parameter(2, Kind::Text);
+    if (escape >= 0) sql += ", " + engine_->parameter(3, Kind::Text);
+    std::unique_ptr<dbStatement> statement = engine_->prepare(sql + ")");
+    if (!statement) {
+      ADD_FAILURE() << engine_->lastError();
+      return false;
+    }
+    statement->bindText(1, text);
+    statement->bindText(2, pattern);
     const char e = static_cast<char>(escape);
-    if (escape >= 0) sqlite3_bind_text(statement, 3, &e, 1, SQLITE_TRANSIENT);
-    const bool match = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) != 0;
-    sqlite3_finalize(statement);
+    if (escape >= 0) statement->bindText(3, std::string_view(&e, 1));
+    const bool match = statement->step() == dbStatement::Step::Row && statement->columnInteger(0) != 0;
     return match;
   }
 
  private:
-  sqlite3* connection_ = nullptr;
+  std::unique_ptr<dbEngine> engine_;
 };
 
 struct Case {
@@ -42,8 +53,8 @@ struct Case {
   int escape = -1;
 };
 
-void expectCases(const std::vector<Case>& cases) {
-  SqlLike sql;
+void expectCases(Engine engine, const std::vector<Case>& cases) {
+  SqlLike sql(engine);
   for (const Case& c : cases) {
     const std::string shown = platform::narrowToUtf8(c.text) + " like " + platform::narrowToUtf8(c.pattern);
     EXPECT_EQ(objstore_detail::likeMatch(c.text, c.pattern, c.escape), c.match) << shown;
@@ -53,8 +64,8 @@ void expectCases(const std::vector<Case>& cases) {
 
 }  // namespace
 
-TEST(Like, CaseSensitiveWildcards) {
-  expectCases({
+TEST_P(Like, CaseSensitiveWildcards) {
+  expectCases(GetParam(), {
       {"abc", "abc", true},       {"abc", "ABC", false},     {"abc", "a%", true},
       {"abc", "%c", true},        {"abc", "%b%", true},      {"abc", "%B%", false},
       {"abc", "a_c", true},       {"abc", "a_", false},      {"abc", "%", true},
@@ -65,11 +76,11 @@ TEST(Like, CaseSensitiveWildcards) {
   });
 }
 
-TEST(Like, MatchesWholeCharacters) {
+TEST_P(Like, MatchesWholeCharacters) {
   // 北京 is B1 B1 BE A9 and 本 is B1 BE; 有限公司 holds the bytes of 邢 (D0 CF);
   // 𠀀 is the four-byte 95 32 82 36; 乢 is 81 5F, its trail byte an underscore.
   const std::string four = gb("𠀀");
-  expectCases({
+  expectCases(GetParam(), {
       {gb("日本商社"), "%" + gb("本") + "%", true},
       {gb("北京贸易公司"), "%" + gb("本") + "%", false},
       {gb("北京贸易公司"), "%" + gb("本") + "%" + gb("公司"), false},
@@ -99,3 +110,5 @@ TEST(Like, MatchesWholeCharacters) {
       {"\xB1" "1" "\x81" "5", "%1%", false},  // one four-byte character
   });
 }
+
+BRISKO_ON_EVERY_ENGINE(Like);

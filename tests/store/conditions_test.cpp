@@ -8,6 +8,8 @@
 
 #include "fixture.h"
 
+class Conditions : public ::testing::TestWithParam<Engine> {};
+
 namespace {
 
 struct ConditionFixture : StoreFixture {
@@ -15,7 +17,7 @@ struct ConditionFixture : StoreFixture {
   dbReference<ChequeSetup> bank, other;
   std::vector<dbReference<Customer>> customers;
 
-  ConditionFixture() {
+  explicit ConditionFixture(Engine engine) : StoreFixture(engine) {
     Category c;
     c.name = gb("朋友");
     friends = db.insert(c);
@@ -98,8 +100,8 @@ struct Case {
 
 }  // namespace
 
-TEST(Conditions, EveryFormSelectsTheRightRowsInOrder) {
-  ConditionFixture f;
+TEST_P(Conditions, EveryFormSelectsTheRightRowsInOrder) {
+  ConditionFixture f(GetParam());
   const int month = 3, day = 15;
   const std::vector<Case> cases = {
       {"all rows in insertion order", [](auto&) { return dbQuery(""); }, {1, 2, 3, 12, 5, 6}},
@@ -184,8 +186,8 @@ TEST(Conditions, EveryFormSelectsTheRightRowsInOrder) {
 
 // Typed text found anywhere, its % _ and \ the characters themselves; the
 // byte 5C that ends 乗 (81 5C) is part of its character and not escaped.
-TEST(Conditions, TypedTextIsFoundAsItIsTyped) {
-  StoreFixture f;
+TEST_P(Conditions, TypedTextIsFoundAsItIsTyped) {
+  StoreFixture f(GetParam());
   const char* names[] = {"50%", "500", "a_b", "axb", "a\\b", "乗_1", "乗x1", "O'Brien%"};
   int id = 0;
   for (const char* name : names) {
@@ -213,8 +215,8 @@ TEST(Conditions, TypedTextIsFoundAsItIsTyped) {
   EXPECT_EQ(dbLikeTextQuoted("abc"), dbLikeQuoted("abc")) << "plain text keeps the plain pattern";
 }
 
-TEST(Conditions, DateMethodsAndRangesOnEventsAndCheques) {
-  ConditionFixture f;
+TEST_P(Conditions, DateMethodsAndRangesOnEventsAndCheques) {
+  ConditionFixture f(GetParam());
   dbCursor<Event> events(&f.db);
   dbQuery q;
   q = "alertDate.year=", 2024, "order by title";
@@ -239,8 +241,8 @@ TEST(Conditions, DateMethodsAndRangesOnEventsAndCheques) {
   EXPECT_EQ(events->title, "fourth");
 }
 
-TEST(Conditions, InvalidConditionsSelectNothingWithOneLineOnStderr) {
-  ConditionFixture f;
+TEST_P(Conditions, InvalidConditionsSelectNothingWithOneLineOnStderr) {
+  ConditionFixture f(GetParam());
   struct Invalid {
     const char* condition;
     const char* mentions;
@@ -277,7 +279,7 @@ TEST(Conditions, InvalidConditionsSelectNothingWithOneLineOnStderr) {
   EXPECT_EQ(f.ids(dbQuery("order by id")), (std::vector<int>{1, 2, 3, 5, 6, 12}));
 }
 
-TEST(Conditions, TypedNumbersAreParsedBeforeTheyReachACondition) {
+TEST(ConditionText, TypedNumbersAreParsedBeforeTheyReachACondition) {
   EXPECT_EQ(dbParseInteger(" 12 "), 12);
   EXPECT_EQ(dbParseInteger("-7"), -7);
   EXPECT_FALSE(dbParseInteger("12a"));
@@ -287,3 +289,5 @@ TEST(Conditions, TypedNumbersAreParsedBeforeTheyReachACondition) {
   EXPECT_EQ(dbQuoted("O'Brien"), "'O''Brien'");
   EXPECT_EQ(dbQuoted("''"), "''''''");
 }
+
+BRISKO_ON_EVERY_ENGINE(Conditions);

@@ -4,10 +4,12 @@
 
 #include "fixture.h"
 
+class Cursor : public ::testing::TestWithParam<Engine> {};
+
 namespace {
 struct FiveCategories : StoreFixture {
   std::vector<dbReference<Category>> refs;
-  FiveCategories() {
+  explicit FiveCategories(Engine engine) : StoreFixture(engine) {
     for (const char* name : {"e", "c", "a", "d", "b"}) {
       Category c;
       c.name = name;
@@ -17,8 +19,8 @@ struct FiveCategories : StoreFixture {
 };
 }  // namespace
 
-TEST(Cursor, PositionsFollowTheOrderingAndStopAtTheEnds) {
-  FiveCategories f;
+TEST_P(Cursor, PositionsFollowTheOrderingAndStopAtTheEnds) {
+  FiveCategories f(GetParam());
   vortlCursor<Category> cursor(dbCursorForUpdate, &f.db);
   ASSERT_EQ(cursor.select("order by name"), 5);
   EXPECT_EQ(cursor.getPosition(), 0);
@@ -43,8 +45,8 @@ TEST(Cursor, PositionsFollowTheOrderingAndStopAtTheEnds) {
   EXPECT_EQ(cursor.getPosition(), 1);
 }
 
-TEST(Cursor, SeekFindsSelectedRowsOnly) {
-  FiveCategories f;
+TEST_P(Cursor, SeekFindsSelectedRowsOnly) {
+  FiveCategories f(GetParam());
   vortlCursor<Category> cursor(dbCursorViewOnly, &f.db);
   ASSERT_EQ(cursor.select("name > 'a' order by name desc"), 4);
   Category* found = cursor.seek(f.refs[1]);  // "c"
@@ -56,8 +58,8 @@ TEST(Cursor, SeekFindsSelectedRowsOnly) {
   EXPECT_EQ(cursor.seek(dbReference<Category>(9999)), nullptr);
 }
 
-TEST(Cursor, EqualKeysKeepOneOrderFromSelectToSelect) {
-  StoreFixture f;
+TEST_P(Cursor, EqualKeysKeepOneOrderFromSelectToSelect) {
+  StoreFixture f(GetParam());
   std::vector<dbReference<Category>> refs;
   for (int i = 0; i < 6; ++i) {
     Category c;
@@ -72,8 +74,8 @@ TEST(Cursor, EqualKeysKeepOneOrderFromSelectToSelect) {
   EXPECT_EQ(order, (std::vector<dbReference<Category>>{refs[1], refs[3], refs[5]}));
 }
 
-TEST(Cursor, RemoveMovesToTheNextRowAndRemoveAllEmptiesTheSelection) {
-  FiveCategories f;
+TEST_P(Cursor, RemoveMovesToTheNextRowAndRemoveAllEmptiesTheSelection) {
+  FiveCategories f(GetParam());
   vortlCursor<Category> cursor(dbCursorForUpdate, &f.db);
   ASSERT_EQ(cursor.select("order by name"), 5);
   cursor.atPosition(1);
@@ -92,8 +94,8 @@ TEST(Cursor, RemoveMovesToTheNextRowAndRemoveAllEmptiesTheSelection) {
   EXPECT_EQ(cursor->name, "a");
 }
 
-TEST(Cursor, ViewOnlyCursorRefusesToWriteAndEmptyCursorRefusesToRead) {
-  FiveCategories f;
+TEST_P(Cursor, ViewOnlyCursorRefusesToWriteAndEmptyCursorRefusesToRead) {
+  FiveCategories f(GetParam());
   vortlCursor<Category> cursor(dbCursorViewOnly, &f.db);
   ASSERT_EQ(cursor.select("name='a'"), 1);
   cursor->name = "z";
@@ -105,3 +107,5 @@ TEST(Cursor, ViewOnlyCursorRefusesToWriteAndEmptyCursorRefusesToRead) {
   EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
   EXPECT_EQ(cursor.select("name='a'"), 1);
 }
+
+BRISKO_ON_EVERY_ENGINE(Cursor);

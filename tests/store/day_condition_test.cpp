@@ -45,9 +45,11 @@ std::vector<Day> askedDays() {
 
 }  // namespace
 
-TEST(DayConditions, SameRowsAsTheDateMethods) {
+class DayConditions : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(DayConditions, SameRowsAsTheDateMethods) {
   ZoneScope zone("America/Sao_Paulo");
-  StoreFixture f;
+  StoreFixture f(GetParam());
   Customer owner;
   owner.id = 1;
   const dbReference<Customer> customer = f.db.insert(owner);
@@ -129,3 +131,5 @@ TEST(DayConditions, SameRowsAsTheDateMethods) {
   EXPECT_GT(cursor.select(missingMidnight), 3);
   f.db.commit();
 }
+
+BRISKO_ON_EVERY_ENGINE(DayConditions);

@@ -4,8 +4,10 @@
 
 #include "fixture.h"
 
-TEST(Records, RemovingACustomerRemovesItsEventsButNotItsCheques) {
-  StoreFixture f;
+class Records : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(Records, RemovingACustomerRemovesItsEventsButNotItsCheques) {
+  StoreFixture f(GetParam());
   Customer c;
   c.id = 1;
   c.name = "Alpha";
@@ -42,8 +44,8 @@ TEST(Records, RemovingACustomerRemovesItsEventsButNotItsCheques) {
   EXPECT_EQ(customers.select(), 1);
 }
 
-TEST(Records, OwnerArrayFollowsTheMembersInInsertionOrder) {
-  StoreFixture f;
+TEST_P(Records, OwnerArrayFollowsTheMembersInInsertionOrder) {
+  StoreFixture f(GetParam());
   Customer c;
   auto owner = f.db.insert(c);
   std::vector<dbReference<Event>> inserted;
@@ -65,8 +67,8 @@ TEST(Records, OwnerArrayFollowsTheMembersInInsertionOrder) {
   EXPECT_EQ(customers->events.items(), (std::vector<dbReference<Event>>{inserted[0], inserted[2]}));
 }
 
-TEST(Records, PicturesAreReadOnFirstAccessAndKeptByUpdatesThatDidNotTouchThem) {
-  StoreFixture f;
+TEST_P(Records, PicturesAreReadOnFirstAccessAndKeptByUpdatesThatDidNotTouchThem) {
+  StoreFixture f(GetParam());
   Customer c;
   c.name = "with card";
   std::string jpeg(20000, '\xAB');
@@ -95,8 +97,8 @@ TEST(Records, PicturesAreReadOnFirstAccessAndKeptByUpdatesThatDidNotTouchThem) {
   EXPECT_TRUE(customers->card.empty());
 }
 
-TEST(Records, ACopyOfAnotherRowWritesThatRowsUnreadPicture) {
-  StoreFixture f;
+TEST_P(Records, ACopyOfAnotherRowWritesThatRowsUnreadPicture) {
+  StoreFixture f(GetParam());
   Customer a, b;
   a.name = "a";
   dbAssignBytes(a.card, std::string(3000, '\x11'));
@@ -124,8 +126,8 @@ TEST(Records, ACopyOfAnotherRowWritesThatRowsUnreadPicture) {
   EXPECT_TRUE(dbBytesToString(source->card) == std::string(3000, '\x11'));
 }
 
-TEST(Records, DateStampsBeyond2038AreKept) {
-  StoreFixture f;
+TEST_P(Records, DateStampsBeyond2038AreKept) {
+  StoreFixture f(GetParam());
   Event e;
   e.alertDate = dbDateTime(2040, 7, 1);
   auto ref = f.db.insert(e);
@@ -137,3 +139,5 @@ TEST(Records, DateStampsBeyond2038AreKept) {
   EXPECT_EQ(events->alertDate.day(), 1);
   EXPECT_EQ(events->transDate.stamp, -1.0);
 }
+
+BRISKO_ON_EVERY_ENGINE(Records);
