@@ -126,6 +126,9 @@ bool TBackupForm::restoreDatabase(const std::string& archive) {
   const bool restored = backupFile.Restore(archive, rootPath_);
   backupFile.OnRestoreFile = nullptr;
   if (!restored || !databaseFound_ || !backup::isBriskoDatabase(restoreTarget_)) return false;
+  // A shared database takes the archived rows in one transaction, all or
+  // nothing; the extracted file is dropped with `replacement`.
+  if (database_.isShared()) return backup::replaceDatabase(database_, restoreTarget_);
 
   database_.close();
   const std::string kept = current + ".bak";

@@ -12,6 +12,11 @@ namespace backup {
 // to it meanwhile and whichever engine it runs on.
 bool copyDatabase(dbDatabase& source, const std::string& copyPath);
 
+// Replaces every row of the open shared database by those of the restored
+// file `path`, in one transaction; false (the database as it was) on
+// failure.
+bool replaceDatabase(dbDatabase& database, const std::string& path);
+
 // True when `path` is a sound database file (its integrity check says
 // "ok") that holds the program's tables.
 bool isBriskoDatabase(const std::string& path);

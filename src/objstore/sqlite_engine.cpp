@@ -12,7 +12,8 @@ namespace {
 
 class SqliteStatement : public dbStatement {
  public:
-  SqliteStatement(sqlite3* connection, sqlite3_stmt* statement) : connection_(connection), statement_(statement) {}
+  SqliteStatement(sqlite3* connection, sqlite3_stmt* statement, std::string& error)
+      : connection_(connection), statement_(statement), error_(error) {}
   ~SqliteStatement() override { sqlite3_finalize(statement_); }
 
   bool bindNull(int index) override { return sqlite3_bind_null(statement_, index) == SQLITE_OK; }
@@ -32,7 +33,7 @@ class SqliteStatement : public dbStatement {
     switch (sqlite3_step(statement_)) {
       case SQLITE_ROW: return Step::Row;
       case SQLITE_DONE: changes_ = sqlite3_changes64(connection_); return Step::Done;
-      default: return Step::Error;
+      default: error_ = sqlite3_errmsg(connection_); return Step::Error;
     }
   }
   void reset() override {
@@ -54,6 +55,7 @@ class SqliteStatement : public dbStatement {
  private:
   sqlite3* connection_;
   sqlite3_stmt* statement_;
+  std::string& error_;  // the engine's last error
   std::int64_t changes_ = 0;
 };
 
@@ -75,7 +77,7 @@ class SqliteEngine : public dbEngine {
       remember("cannot prepare " + sql);
       return nullptr;
     }
-    return std::make_unique<SqliteStatement>(connection_, statement);
+    return std::make_unique<SqliteStatement>(connection_, statement, error_);
   }
 
   bool execute(const std::string& sql) override {
