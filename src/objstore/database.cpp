@@ -67,7 +67,12 @@ bool dbDatabase::open(const std::string& name, const std::string& fileName, int,
   forget(this);
   openDatabases().push_back(this);
   // Create what is missing of every table the program knows, in one
-  // transaction of its own.
+  // transaction of its own. Workstations starting at once on a new shared
+  // database take turns, so that no two create the same table.
+  if (isShared() && (!beginAccess() || !lockName("objstore schema"))) {
+    close();
+    return false;
+  }
   for (const dbTableDescriptor* table : dbRegisteredTables()) {
     if (!bindTable(*table)) {
       close();
