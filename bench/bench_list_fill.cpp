@@ -5,6 +5,11 @@
 // The baseline is the bare object-store select of the same rows in the same
 // run; the fill should cost at most half as much again, and under 300 ms for
 // 100,000 rows.
+// The list shows its first screen before the rest is read: start-up to a
+// painted first screen with its count should stay under 500 ms and at most
+// a fifth of a fill that reads every row before it shows one (the list as
+// it was); a typed character's fill to its first screen under 100 ms; the
+// process with 100,000 rows listed under 120 MB resident.
 // "清除" answered yes (every sent mark cleared, then the list refilled) is
 // measured against the refill alone; the clearing itself should stay under
 // 500 ms for 100,000 rows. Its figure is printed on its own line and not
@@ -12,6 +17,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
+#include <QLabel>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -19,10 +26,12 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "customers/customer_condition.h"
+#include "customers/customer_rows.h"
 #include "app/customer_list_form.h"
 #include "platform/modal.h"
 #include "platform/string_grid.h"
@@ -119,7 +128,10 @@ Measure measure(const char* name, TCustomerListForm& window, const char* nameFil
   std::vector<double> fills, selects;
   int rows = 0;
   for (int run = 0; run < kRuns; ++run) {
-    fills.push_back(milliseconds([&] { window.fillList(); }));
+    fills.push_back(milliseconds([&] {
+      window.fillList();
+      window.grid->completeRows();
+    }));
     rows = window.grid->rowCount();
     const std::string condition = window.queryText;
     selects.push_back(milliseconds([&] {
@@ -140,9 +152,72 @@ Measure measureClear(TCustomerListForm& window) {
     briskoDatabase().setFieldOfAll<Customer>("emailSent", 1);
     briskoDatabase().commit();
     clears.push_back(milliseconds([&] { window.clearButtonClick(); }));
-    fills.push_back(milliseconds([&] { window.fillList(); }));
+    fills.push_back(milliseconds([&] {
+      window.fillList();
+      window.grid->completeRows();
+    }));
   }
   return {"clear", median(clears), median(fills), window.grid->rowCount()};
+}
+
+// Every row read before any is shown: the whole selection written into
+// the grid at once.
+double wholeFillBeforeShowing(TCustomerListForm& window) {
+  std::vector<double> fills;
+  for (int run = 0; run < kRuns; ++run) {
+    fills.push_back(milliseconds([&] {
+      window.grid->setTable(selectCustomerRows(buildCustomerCondition(CustomerFilters())));
+      briskoDatabase().commit();
+    }));
+  }
+  return median(fills);
+}
+
+// A new main window from its construction to its first screen painted, the
+// count shown: the start-up sequence and the first piece of the fill.
+double startToFirstScreen(QApplication& application) {
+  std::vector<double> starts;
+  for (int run = 0; run < kRuns; ++run) {
+    briskoDatabase().close();
+    std::unique_ptr<TCustomerListForm> window;
+    starts.push_back(milliseconds([&] {
+      window = std::make_unique<TCustomerListForm>();
+      window->resize(1280, 800);
+      window->show();
+      window->FormShow();
+      window->grid->viewport()->repaint();
+    }));
+    if (window->countPanel->text() != QStringLiteral("资料数目: %1").arg(kCustomers))
+      std::fprintf(stderr, "the count was not shown with the first screen\n");
+    application.processEvents();
+    window->closing = true;
+  }
+  return median(starts);
+}
+
+// One character more in the name box, from its fill (after the typing
+// pause) to the new list's first screen painted.
+double typedCharacterToFirstScreen(TCustomerListForm& window) {
+  std::vector<double> typed;
+  const QString texts[] = {QStringLiteral("王"), QStringLiteral("王贸"), QStringLiteral("王贸易"),
+                           QStringLiteral("李"), QStringLiteral("李电"), QStringLiteral("李电子"), QStringLiteral("张")};
+  for (const QString& text : texts) {
+    window.name->setText(text);
+    typed.push_back(milliseconds([&] {
+      window.fillList();
+      window.grid->viewport()->repaint();
+    }));
+  }
+  return median(typed);
+}
+
+// Resident memory of the process in megabytes.
+double residentMegabytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+  return 0;
 }
 
 }  // namespace
@@ -174,6 +249,12 @@ int main(int argc, char** argv) {
       measure("name filter", window, "贸易"),
       measure("name inside", window, "邢"),  // bytes inside every 有限公司
   };
+  window.grid->completeRows();
+  const double memory = residentMegabytes();
+  const double firstScreen = milliseconds([&] { window.fillList(); });
+  const double whole = wholeFillBeforeShowing(window);
+  const double typed = typedCharacterToFirstScreen(window);
+  window.name->clear();
   double worst = 0;
   const Measure clear = measureClear(window);
   const double clearing = clear.fill - clear.select;
@@ -186,6 +267,13 @@ int main(int argc, char** argv) {
     std::printf("%-12s rows %6d  fill %7.1f ms  select %7.1f ms  ratio %.2f%s\n", m.name, m.rows,
                 m.fill, m.select, ratio, m.rows == kCustomers && m.fill >= 300 ? "  (over 300 ms)" : "");
   }
+  const double start = startToFirstScreen(application);
+  std::printf("start to first screen %.1f ms%s  every row before showing %.1f ms  first screen ratio %.2f%s\n",
+              start, start >= 500 ? "  (over 500 ms)" : "", whole, start / whole,
+              start / whole > 0.2 ? "  (over 0.20)" : "");
+  std::printf("refill to first screen (no filter) %.1f ms\n", firstScreen);
+  std::printf("typed character to first screen %.1f ms median%s\n", typed, typed >= 100 ? "  (over 100 ms)" : "");
+  std::printf("resident with %d rows listed: %.0f MB%s\n", kCustomers, memory, memory >= 120 ? "  (over 120 MB)" : "");
   briskoDatabase().close();
   std::printf("worst ratio: %.2f\n", worst);
   return 0;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 #include "access/password_commands.h"
 #include "backup/backup_form.h"
@@ -74,6 +75,8 @@ void TCustomerListForm::backupActionExecute() {
 }
 
 void TCustomerListForm::envelopeActionExecute() {
+  // The labels can go to every listed customer.
+  grid->completeRows();
   printEnvelopes(briskoDatabase(), selectedCustomers(*grid), this, listedCustomers(*grid));
 }
 
@@ -121,13 +124,17 @@ void TCustomerListForm::eventReportButtonClick() { showEventReport(briskoDatabas
 
 void TCustomerListForm::chequeReportButtonClick() { openChequeRegister(this); }
 
-void TCustomerListForm::printButtonClick() { printCustomerList(*grid, this); }
+void TCustomerListForm::printButtonClick() {
+  grid->completeRows();
+  printCustomerList(*grid, this);
+}
 
 // The customers with events of the search window's conditions, in place
 // of the list; the list's filters and sort do not apply.
 void TCustomerListForm::eventSearchButtonClick() {
   const std::optional<dbQuery> query = askEventSearch(this);
   if (!query) return;
+  filterTimer->stop();
   if (grid->selectedCount() > 1) grid->clearRowSelection();
   platform::StringTable rows = selectCustomerRows(*query);
   countPanel->setText(QStringLiteral("资料数目: ") + QString::number(rows.rowCount()));

@@ -3,6 +3,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
 
 #include "customers/customer_condition.h"
 #include "app/customer_list_form.h"
@@ -16,6 +19,9 @@
 using platform::fromUi;
 
 namespace {
+// Enough rows for a maximised list on a large screen.
+constexpr int kFirstScreenRows = 80;
+
 CustomerFilters filtersOf(const TCustomerListForm& form) {
   CustomerFilters filters;
   filters.categoryIndex = form.category->currentIndex();
@@ -38,6 +44,7 @@ CustomerFilters filtersOf(const TCustomerListForm& form) {
 }  // namespace
 
 void TCustomerListForm::fillList() {
+  filterTimer->stop();
   const CustomerCondition condition = buildCustomerCondition(filtersOf(*this));
   queryText = condition.text;
 
@@ -48,10 +55,14 @@ void TCustomerListForm::fillList() {
   const std::vector<int> selected = grid->selectedRows();
   const std::string kept = selected.size() == 1 ? grid->cell(selected.front(), idColumn) : std::string();
 
-  platform::StringTable rows = selectCustomerRows(condition);
-  countPanel->setText(QStringLiteral("资料数目: ") + QString::number(rows.rowCount()));
-  grid->setTable(std::move(rows));
-  if (!kept.empty()) grid->setRowSelected(grid->findRow(idColumn, kept), true);
+  // The row identifiers are selected now, so the count is right at once;
+  // the grid reads the customers themselves in pieces, the first screen
+  // before this returns.
+  auto rows = std::make_unique<CustomerRowSource>(condition);
+  countPanel->setText(QStringLiteral("资料数目: ") + QString::number(rows->total()));
+  const int keptRow = kept.empty() ? -1 : rows->position(std::strtoll(kept.c_str(), nullptr, 10));
+  grid->setRowSource(std::move(rows), kFirstScreenRows);
+  if (keptRow >= 0) grid->selectRowWhenRead(keptRow);
   briskoDatabase().commit();
 }
 
@@ -75,6 +86,8 @@ void TCustomerListForm::clearButtonClick() {
 }
 
 void TCustomerListForm::filterReturnPressed() { fillList(); }
+
+void TCustomerListForm::filterEdited() { filterTimer->start(kFilterPauseMilliseconds); }
 
 void TCustomerListForm::categoryChange() { fillList(); }
 

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -336,8 +337,12 @@ void TCustomerListForm::connectHandlers() {
     connect(button, &QToolButton::clicked, this, [this, member] { run(member); });
   }
 
+  filterTimer = new QTimer(this);
+  filterTimer->setSingleShot(true);
+  connect(filterTimer, &QTimer::timeout, this, [this] { run(&TCustomerListForm::fillList); });
   for (QLineEdit* box : {name, person, telephone, address, fax, email, remark, number, website}) {
     connect(box, &QLineEdit::returnPressed, this, [this] { run(&TCustomerListForm::filterReturnPressed); });
+    connect(box, &QLineEdit::textEdited, this, &TCustomerListForm::filterEdited);
     box->installEventFilter(this);
   }
   connect(category, qOverload<int>(&QComboBox::activated), this,

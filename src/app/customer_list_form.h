@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QTimer;
 class QToolButton;
 
 namespace platform {
@@ -81,6 +82,9 @@ class TCustomerListForm : public QMainWindow {
   QLabel* hintPanel;
   QLabel* countPanel;
   QMenu* popupMenu;
+  // Runs the fill once typing in a filter box has paused.
+  QTimer* filterTimer;
+  static constexpr int kFilterPauseMilliseconds = 300;
 
   // ---- commands ----
   QAction* insertAction;    // "加入 F2"
@@ -150,6 +154,9 @@ class TCustomerListForm : public QMainWindow {
   void eventSearchButtonClick();
   void clearButtonClick();
   void filterReturnPressed();
+  // A filter box's text was changed by the user: the list follows after a
+  // short pause in typing (Enter fills at once).
+  void filterEdited();
   void categoryChange();
   void typeChange();
   void sortByChange();

@@ -62,26 +62,30 @@ bool dbAnyCursor::selectOid(db_oid oid) {
   return run(sql, {value}) == 1;
 }
 
-int dbAnyCursor::run(const std::string& sql, const std::vector<dbQuery::Part>& values) {
-  dbStatement* statement = database_->prepare(sql);
-  if (!statement) return 0;
+bool dbAnyCursor::bindValues(dbStatement& statement, const std::vector<dbQuery::Part>& values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     const dbQuery::Part& value = values[i];
     int index = static_cast<int>(i + 1);
     bool bound = false;
     switch (value.kind) {
       case dbQuery::Part::Integer:
-      case dbQuery::Part::Reference: bound = statement->bindInteger(index, value.integer); break;
-      case dbQuery::Part::Real: bound = statement->bindReal(index, value.real); break;
-      case dbQuery::Part::String: bound = statement->bindText(index, value.text); break;
+      case dbQuery::Part::Reference: bound = statement.bindInteger(index, value.integer); break;
+      case dbQuery::Part::Real: bound = statement.bindReal(index, value.real); break;
+      case dbQuery::Part::String: bound = statement.bindText(index, value.text); break;
       case dbQuery::Part::Null:
-      case dbQuery::Part::Text: bound = statement->bindNull(index); break;
+      case dbQuery::Part::Text: bound = statement.bindNull(index); break;
     }
     if (!bound) {
       database_->fail("cannot bind a value of " + table_.name());
-      return 0;
+      return false;
     }
   }
+  return true;
+}
+
+bool dbAnyCursor::readRows(const std::string& sql, const std::vector<dbQuery::Part>& values) {
+  dbStatement* statement = database_->prepare(sql);
+  if (!statement || !bindValues(*statement, values)) return false;
   const int first = database_->rowColumnsStart();
   dbStatement::Step step;
   while ((step = statement->step()) == dbStatement::Step::Row) {
@@ -92,10 +96,17 @@ int dbAnyCursor::run(const std::string& sql, const std::vector<dbQuery::Part>& v
   }
   if (step != dbStatement::Step::Done) {
     database_->fail("cannot select from " + table_.name());
+    return false;
+  }
+  statement->reset();
+  return true;
+}
+
+int dbAnyCursor::run(const std::string& sql, const std::vector<dbQuery::Part>& values) {
+  if (!readRows(sql, values)) {
     reset();
     return 0;
   }
-  statement->reset();
   current_ = 0;
   selectFailed_ = false;
   return static_cast<int>(oids_.size());

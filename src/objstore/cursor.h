@@ -42,6 +42,15 @@ class dbAnyCursor {
   int select(const std::string& condition) { return select(dbQuery(condition)); }
   int select();  // every row, in insertion order
 
+  // Only the row identifiers of a selection, in its order, into `oids`; no
+  // row is read and the cursor's own selection is left as it was. False when
+  // the condition is invalid or a call failed (`oids` is then empty). A list
+  // counts its rows with this at once and reads them later by selectOids.
+  bool selectIdentifiers(const dbQuery& query, std::vector<db_oid>& oids);
+  // Selects the rows of these identifiers, in no particular order; an
+  // identifier of no row is skipped. Returns the number of rows.
+  int selectOids(const std::vector<db_oid>& oids);
+
   // True when the last select failed (invalid condition or a failing call)
   // rather than found nothing.
   bool selectFailed() const { return selectFailed_; }
@@ -108,6 +117,9 @@ class dbAnyCursor {
  private:
   bool ready();
   int run(const std::string& sql, const std::vector<dbQuery::Part>& values);
+  // Appends the rows of one statement to the selection; false on failure.
+  bool readRows(const std::string& sql, const std::vector<dbQuery::Part>& values);
+  bool bindValues(dbStatement& statement, const std::vector<dbQuery::Part>& values);
   bool removeAt(std::size_t index);
 
   dbCursorType type_;

@@ -1,9 +1,12 @@
 #include "platform/string_grid.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/text.h"
@@ -71,6 +74,14 @@ void StringGridModel::clearRows() {
   endResetModel();
 }
 
+void StringGridModel::appendRows(const StringTable& piece) {
+  if (piece.rowCount() == 0) return;
+  const int first = table_.rowCount();
+  beginInsertRows(QModelIndex(), first, first + piece.rowCount() - 1);
+  table_.appendRows(piece);
+  endInsertRows();
+}
+
 void StringGridModel::setCell(int row, int column, std::string_view text) {
   table_.setCell(row, column, text);
   const QModelIndex changed = index(row, column);
@@ -83,8 +94,20 @@ void StringGridModel::sortByColumn(int column, bool numeric, bool ascending) {
   emit layoutChanged();
 }
 
-StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringGridModel(this)) {
+namespace {
+// A piece of a source's rows is read for about this long before the window
+// takes its events again: short enough that a typed key never waits.
+constexpr int kPieceMilliseconds = 15;
+constexpr int kRowsPerRead = 200;
+// How long to wait before trying again while another window is modal.
+constexpr int kModalRetryMilliseconds = 100;
+}  // namespace
+
+StringGrid::StringGrid(QWidget* parent)
+    : QTableView(parent), model_(new StringGridModel(this)), pieceTimer_(new QTimer(this)) {
   setModel(model_);
+  pieceTimer_->setSingleShot(true);
+  connect(pieceTimer_, &QTimer::timeout, this, &StringGrid::readPiece);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -117,12 +140,14 @@ QString StringGrid::title(int column) const { return model_->title(column); }
 int StringGrid::rowCount() const { return model_->table().rowCount(); }
 
 void StringGrid::setTable(StringTable&& table) {
+  dropSource();
   model_->setTable(std::move(table));
   sortColumn_ = -1;
   showSortMark();
 }
 
 void StringGrid::clearRows() {
+  dropSource();
   model_->clearRows();
   sortColumn_ = -1;
   showSortMark();
@@ -136,6 +161,69 @@ void StringGrid::fitColumnToText(int column, int minimumWidth) {
   // The item views keep this margin on either side of a cell's text.
   const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
   setColumnWidth(column, std::max(minimumWidth, widest + 2 * margin + 1));
+}
+
+void StringGrid::setRowSource(std::unique_ptr<RowSource> source, int firstRows) {
+  dropSource();
+  model_->clearRows();
+  sortColumn_ = -1;
+  showSortMark();
+  if (!source) return;
+  source_ = std::move(source);
+  if (readRows(firstRows)) pieceTimer_->start(0);
+}
+
+void StringGrid::dropSource() {
+  pieceTimer_->stop();
+  source_.reset();
+  pendingRow_ = -1;
+}
+
+bool StringGrid::readRows(int most) {
+  StringTable piece(columnCount());
+  int appended = 0;
+  if (most > 0) appended = source_->read(piece, most);
+  model_->appendRows(piece);
+  selectPendingRow();
+  if (appended == 0 && most > 0) {
+    source_.reset();
+    emit rowsCompleted();
+    return false;
+  }
+  return true;
+}
+
+void StringGrid::readPiece() {
+  if (!source_) return;
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != window()) {
+    pieceTimer_->start(kModalRetryMilliseconds);
+    return;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  while (source_ && clock.elapsed() < kPieceMilliseconds) {
+    if (!readRows(kRowsPerRead)) return;
+  }
+  if (source_) pieceTimer_->start(0);
+}
+
+void StringGrid::completeRows() {
+  pieceTimer_->stop();
+  while (source_ && readRows(std::max(kRowsPerRead, source_->total() - rowCount()))) {
+  }
+}
+
+void StringGrid::selectRowWhenRead(int row) {
+  pendingRow_ = row;
+  selectPendingRow();
+}
+
+void StringGrid::selectPendingRow() {
+  if (pendingRow_ < 0 || pendingRow_ >= rowCount()) return;
+  const int row = pendingRow_;
+  pendingRow_ = -1;
+  setRowSelected(row, true);
 }
 
 std::string StringGrid::cell(int row, int column) const {
@@ -170,6 +258,7 @@ bool StringGrid::isRowSelected(int row) const {
 }
 
 void StringGrid::setRowSelected(int row, bool selected) {
+  pendingRow_ = -1;
   if (row < 0 || row >= rowCount() || columnCount() == 0) return;
   const QItemSelection rowRange(model_->index(row, 0), model_->index(row, columnCount() - 1));
   selectionModel()->select(rowRange, selected ? QItemSelectionModel::Select
@@ -178,6 +267,8 @@ void StringGrid::setRowSelected(int row, bool selected) {
 }
 
 void StringGrid::selectAllRows() {
+  completeRows();
+  pendingRow_ = -1;
   if (rowCount() == 0 || columnCount() == 0) return;
   const QItemSelection all(model_->index(0, 0), model_->index(rowCount() - 1, columnCount() - 1));
   selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
@@ -185,6 +276,7 @@ void StringGrid::selectAllRows() {
 }
 
 void StringGrid::clearRowSelection() {
+  pendingRow_ = -1;
   selectionModel()->clearSelection();
   viewport()->update();
 }
@@ -198,6 +290,7 @@ void StringGrid::setNumericColumn(int column, bool numeric) {
 
 void StringGrid::sortByColumn(int column, bool ascending) {
   if (column < 0 || column >= columnCount()) return;
+  completeRows();
   // The selection moves with its rows.
   const StringTable& table = model_->table();
   std::vector<int> selectedStored;
@@ -217,6 +310,7 @@ void StringGrid::sortByColumn(int column, bool ascending) {
 }
 
 void StringGrid::selectRows(std::vector<int> rows) {
+  pendingRow_ = -1;
   std::sort(rows.begin(), rows.end());
   QItemSelection selection;
   const int last = columnCount() - 1;
@@ -231,6 +325,7 @@ void StringGrid::selectRows(std::vector<int> rows) {
 }
 
 void StringGrid::titleClick(int column) {
+  completeRows();
   if (rowCount() < 2) {
     showSortMark();
     return;
@@ -253,6 +348,7 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
   const QModelIndex at = indexAt(event->position().toPoint());
   const int row = at.isValid() ? at.row() : -1;
   const int column = at.isValid() ? at.column() : columnAt(event->position().toPoint().x());
+  pendingRow_ = -1;
   emit mouseDown(row, column, event->button());
   if (event->button() == Qt::RightButton) {
     event->accept();

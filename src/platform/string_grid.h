@@ -11,12 +11,16 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QTableView>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/row_source.h"
 #include "platform/string_table.h"
+
+class QTimer;
 
 namespace platform {
 
@@ -37,6 +41,8 @@ class StringGridModel : public QAbstractTableModel {
   QString title(int column) const;
   void setTable(StringTable&& table);
   void clearRows();
+  // Appends the rows of `piece` after the last row.
+  void appendRows(const StringTable& piece);
   void setCell(int row, int column, std::string_view text);
   void sortByColumn(int column, bool numeric, bool ascending);
 
@@ -66,6 +72,23 @@ class StringGrid : public QTableView {
   // Widens `column` to show its widest cell whole, never narrower than
   // `minimumWidth` pixels.
   void fitColumnToText(int column, int minimumWidth);
+
+  // Rows read in pieces. setRowSource replaces every row (clearing the
+  // selection and the sort mark) by the source's: the first `firstRows` are
+  // read at once, the rest in short pieces between events, so the window
+  // keeps answering while a long list arrives. A later setRowSource,
+  // setTable or clearRows drops the rows still to come. While a modal window
+  // other than the grid's own is open, no piece is read. rowCount() counts
+  // the rows read so far.
+  void setRowSource(std::unique_ptr<RowSource> source, int firstRows);
+  bool isFilling() const { return source_ != nullptr; }
+  // Reads every row still to come, now. Whatever works on all rows (select
+  // all, sorting, printing and exporting the list) calls this first.
+  void completeRows();
+  // Selects `row` as soon as it has been read, unless the selection is
+  // changed before that.
+  void selectRowWhenRead(int row);
+
   // The first shown row whose cell in `column` is `text`; -1 when none is.
   int findRow(int column, std::string_view text) const;
 
@@ -95,6 +118,8 @@ class StringGrid : public QTableView {
   void mouseDown(int row, int column, Qt::MouseButton button);
   void cellDoubleClicked(int row, int column);
   void sorted(int column, bool ascending);
+  // The last row of a source has been read.
+  void rowsCompleted();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -104,8 +129,17 @@ class StringGrid : public QTableView {
 
  private:
   void showSortMark();
+  void dropSource();
+  // Reads one short piece of the source's rows; schedules the next.
+  void readPiece();
+  // Reads up to `most` rows; true while the source has more.
+  bool readRows(int most);
+  void selectPendingRow();
 
   StringGridModel* model_;
+  std::unique_ptr<RowSource> source_;
+  QTimer* pieceTimer_;
+  int pendingRow_ = -1;
   std::set<int> numericColumns_;
   int sortColumn_ = -1;
   bool sortAscending_ = true;

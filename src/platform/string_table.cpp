@@ -39,6 +39,14 @@ void StringTable::appendRow(std::initializer_list<std::string_view> cells) {
   appendRow(cells.begin(), static_cast<int>(cells.size()));
 }
 
+void StringTable::appendRows(const StringTable& other) {
+  std::vector<std::string_view> cells(static_cast<std::size_t>(other.columnCount()));
+  for (int row = 0; row < other.rowCount(); ++row) {
+    for (int column = 0; column < other.columnCount(); ++column) cells[column] = other.cell(row, column);
+    appendRow(cells.data(), other.columnCount());
+  }
+}
+
 std::string_view StringTable::cell(int row, int column) const {
   if (row < 0 || row >= rowCount() || column < 0 || column >= columns_) return {};
   const int stored = order_[row];

@@ -27,6 +27,9 @@ class StringTable {
   // count are ignored.
   void appendRow(const std::string_view* cells, int count);
   void appendRow(std::initializer_list<std::string_view> cells);
+  // Appends every shown row of `other`, in its shown order; cells past this
+  // table's column count are dropped.
+  void appendRows(const StringTable& other);
 
   // The cell at a shown row; empty outside the table.
   std::string_view cell(int row, int column) const;

@@ -272,6 +272,46 @@ TEST_P(Engines, CursorsMoveUpdateAndRemove) {
   EXPECT_FALSE(viewOnly.update());
 }
 
+// A long list counts its rows by their identifiers first and reads them in
+// pieces by identifier later: the identifiers come in the condition's order,
+// the rows of any set of identifiers come back, and identifiers of rows that
+// are gone are skipped.
+TEST_P(Engines, RowsAreSelectedByIdentifierInPieces) {
+  std::vector<db_oid> inserted;
+  for (int i = 0; i < 1200; ++i) inserted.push_back(gadget("g" + std::to_string(i), 1200 - i).getOid());
+  ASSERT_TRUE(db_.commit());
+
+  dbCursor<Gadget> cursor(&db_);
+  std::vector<db_oid> oids;
+  ASSERT_TRUE(cursor.selectIdentifiers(dbQuery("number > 100 order by number"), oids));
+  ASSERT_EQ(oids.size(), 1100u);
+  EXPECT_EQ(oids.front(), inserted[1099]);  // number 101
+  EXPECT_EQ(oids.back(), inserted[0]);      // number 1200
+  EXPECT_EQ(cursor.getNumberOfRecords(), 0);  // no row was read
+
+  {
+    dbCursor<Gadget> gone(&db_, dbCursorForUpdate);
+    ASSERT_NE(gone.at(dbReference<Gadget>(oids[5])), nullptr);
+    ASSERT_TRUE(gone.remove());
+    ASSERT_TRUE(db_.commit());
+  }
+  // More identifiers than one statement takes, one of them of a removed row
+  // (the sixth: number 106).
+  ASSERT_EQ(cursor.selectOids(oids), 1099);
+  std::vector<int> numbers;
+  for (Gadget* g = cursor.first(); g; g = cursor.next()) {
+    EXPECT_EQ(g->name, "g" + std::to_string(1200 - g->number));
+    numbers.push_back(g->number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers.front(), 101);
+  EXPECT_EQ(numbers.back(), 1200);
+  EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 106), 0);  // the removed one
+
+  EXPECT_FALSE(cursor.selectIdentifiers(dbQuery("number >"), oids));
+  EXPECT_TRUE(oids.empty());
+}
+
 TEST_P(Engines, OwnerArraysAndPicturesAreReadWhenFirstUsed) {
   const std::string picture(300000, '\xA5');
   const auto owner = gadget("owner", 1, [&](Gadget& g) { dbAssignBytes(g.picture, picture); });
