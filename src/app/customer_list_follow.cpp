@@ -28,6 +28,8 @@ void TCustomerListForm::followOtherWorkstations() {
   for (int row : grid->selectedRows()) kept.push_back(grid->cell(row, idColumn));
   const int scroll = grid->verticalScrollBar()->value();
   fillList();
+  // The kept rows and the scroll position may lie past the first screen.
+  grid->completeRows();
   std::vector<int> rows;
   for (const std::string& id : kept) {
     const int row = grid->findRow(idColumn, id);
