@@ -11,9 +11,10 @@
 // it was); a typed character's fill to its first screen under 100 ms; the
 // process with 100,000 rows listed under 120 MB resident.
 // "清除" answered yes (every sent mark cleared, then the list refilled) is
-// measured against the refill alone; the clearing itself should stay under
-// 500 ms for 100,000 rows. Its figure is printed on its own line and not
-// counted in the worst ratio of the fills.
+// measured against the refill alone. The clearing itself (its one UPDATE and
+// the commit) should stay under 500 ms for 100,000 rows and cost at most half
+// as much again as the same UPDATE on a copy of the customer table without
+// pictures, in the same file; that ratio counts in the worst ratio.
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
@@ -32,6 +33,7 @@
 
 #include "customers/customer_condition.h"
 #include "customers/customer_rows.h"
+#include "objstore/engine.h"
 #include "app/customer_list_form.h"
 #include "platform/modal.h"
 #include "platform/string_grid.h"
@@ -220,6 +222,55 @@ double residentMegabytes() {
   return 0;
 }
 
+// Runs `sql` (no rows) on the database's own connection; false on failure.
+bool runStatement(const std::string& sql) {
+  dbDatabase& database = briskoDatabase();
+  if (!database.beginAccess()) return false;
+  dbStatement* statement = database.prepare(sql);
+  if (!statement) return false;
+  const bool done = statement->step() == dbStatement::Step::Done;
+  statement->reset();
+  return done;
+}
+
+// The clearing alone, the statement "清除" runs with its commit, against the
+// same UPDATE on a copy of the customer table that holds no picture column,
+// committed alike, alternately. Every mark is set again before each run.
+Measure measureClearing() {
+  dbDatabase& database = briskoDatabase();
+  std::vector<std::string> columns;
+  database.beginAccess();
+  database.engine()->columnsOf("Customer", columns);
+  std::string list;
+  for (const std::string& column : columns) {
+    if (column == "card") continue;
+    list += (list.empty() ? "" : ", ") + ("\"" + column + "\"");
+  }
+  if (!runStatement("DROP TABLE IF EXISTS \"CustomerWithoutPictures\"") ||
+      !runStatement("CREATE TABLE \"CustomerWithoutPictures\" AS SELECT " + list + " FROM \"Customer\"") ||
+      !database.commit()) {
+    std::fprintf(stderr, "bench_list_fill: cannot copy the customer table: %s\n", database.lastError().c_str());
+  }
+  std::vector<double> clears, copies;
+  for (int run = 0; run < kRuns; ++run) {
+    database.setFieldOfAll<Customer>("emailSent", 1);
+    runStatement("UPDATE \"CustomerWithoutPictures\" SET \"emailSent\" = 1");
+    database.commit();
+    clears.push_back(milliseconds([&] {
+      if (database.setFieldOfAll<Customer>("emailSent", 0) != kCustomers || !database.commit()) {
+        std::fprintf(stderr, "bench_list_fill: the clearing failed\n");
+      }
+    }));
+    copies.push_back(milliseconds([&] {
+      if (!runStatement("UPDATE \"CustomerWithoutPictures\" SET \"emailSent\" = 0 WHERE \"emailSent\" IS DISTINCT FROM 0") ||
+          !database.commit()) {
+        std::fprintf(stderr, "bench_list_fill: the copy's update failed\n");
+      }
+    }));
+  }
+  return {"clearing", median(clears), median(copies), kCustomers};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -257,10 +308,12 @@ int main(int argc, char** argv) {
   window.name->clear();
   double worst = 0;
   const Measure clear = measureClear(window);
-  const double clearing = clear.fill - clear.select;
-  std::printf("%-12s rows %6d  clear %6.1f ms  fill %7.1f ms  clearing alone %.1f ms%s  ratio %.2f\n",
-              clear.name, clear.rows, clear.fill, clear.select, clearing,
-              clearing >= 500 ? "  (over 500 ms)" : "", clear.fill / clear.select);
+  std::printf("%-12s rows %6d  clear and refill %6.1f ms  refill %7.1f ms\n", clear.name, clear.rows, clear.fill,
+              clear.select);
+  const Measure clearing = measureClearing();
+  worst = clearing.fill / clearing.select;
+  std::printf("%-12s rows %6d  清除 %6.1f ms%s  same UPDATE without pictures %6.1f ms  ratio %.2f\n", clearing.name,
+              clearing.rows, clearing.fill, clearing.fill >= 500 ? "  (over 500 ms)" : "", clearing.select, worst);
   for (const Measure& m : measures) {
     const double ratio = m.fill / m.select;
     worst = std::max(worst, ratio);

@@ -1,5 +1,6 @@
 // dbArray<T>: a variable-length array field. Two kinds are stored:
-//   dbArray<signed char>          bytes (a picture, a font), a BLOB column;
+//   dbArray<signed char>          bytes (a picture, a font), kept in the
+//                                 table's side table, not in the row;
 //   dbArray<dbReference<Member>>  the owner side of a relation, derived from
 //                                 the member table's reference column.
 // A row read by a cursor leaves both unread; the first access reads them, so

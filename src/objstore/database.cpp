@@ -12,9 +12,12 @@
 #include <cstring>
 #include <set>
 
+#include "objstore/array.h"
 #include "objstore/engine.h"
 #include "objstore/row_codec.h"
 
+using objstore_detail::bytesTableName;
+using objstore_detail::hasBytes;
 using objstore_detail::quoteIdentifier;
 
 namespace {
@@ -180,6 +183,7 @@ void dbDatabase::close() {
   }
   boundTables_.clear();
   registeredFunctions_.clear();
+  inlineBytes_.clear();
   if (lockFd_ >= 0) {
     ::close(lockFd_);
     lockFd_ = -1;
@@ -344,18 +348,16 @@ bool dbDatabase::createTable(const dbTableDescriptor& table) {
   const std::set<std::string> existing(stored.begin(), stored.end());
   const std::string version = engine_->rowVersionColumn();
   std::string name = quoteIdentifier(table.name());
+  // Byte arrays (pictures, fonts) live in the table's side table, never in
+  // the row: listing, searching, sorting and updating rows then never read
+  // or rewrite a picture's pages. A file made before keeps them inline
+  // until its upgrade moves them (moveByteArraysApart).
   if (existing.empty()) {
-    // Byte arrays (pictures) go after every other column: SQLite reads a
-    // row's columns in stored order, so a picture in the middle would make
-    // every list read walk the picture's overflow pages to reach the fields
-    // behind it. Rows are read by column name, so the order is free.
     std::string sql = "CREATE TABLE " + name + " (" + engine_->rowIdDeclaration();
     if (!version.empty()) sql += ", " + quoteIdentifier(version) + " bigint NOT NULL DEFAULT 0";
-    for (bool bytes : {false, true}) {
-      for (const dbColumn& column : table.columns()) {
-        if (!column.isStored() || (column.kind == dbFieldKind::Bytes) != bytes) continue;
-        sql += ", " + quoteIdentifier(column.name) + " " + engine_->columnDeclaration(column.kind);
-      }
+    for (const dbColumn& column : table.columns()) {
+      if (!column.isStored() || column.kind == dbFieldKind::Bytes) continue;
+      sql += ", " + quoteIdentifier(column.name) + " " + engine_->columnDeclaration(column.kind);
     }
     sql += ")";
     if (!execute(sql)) return false;
@@ -365,15 +367,23 @@ bool dbDatabase::createTable(const dbTableDescriptor& table) {
       return false;
     }
     for (const dbColumn& column : table.columns()) {
-      if (!column.isStored() || existing.count(column.name)) continue;
+      if (column.kind == dbFieldKind::Bytes && existing.count(column.name)) inlineBytes_.insert(&column);
+      if (!column.isStored() || column.kind == dbFieldKind::Bytes || existing.count(column.name)) continue;
       if (!execute("ALTER TABLE " + name + " ADD COLUMN " + quoteIdentifier(column.name) + " " +
                    engine_->columnDeclaration(column.kind))) {
         return false;
       }
     }
   }
+  if (hasBytes(table) &&
+      !execute("CREATE TABLE IF NOT EXISTS " + quoteIdentifier(bytesTableName(table.name())) + " (oid " +
+               engine_->columnDeclaration(dbFieldKind::Reference) + " NOT NULL, field " +
+               engine_->columnDeclaration(dbFieldKind::String) + ", bytes " +
+               engine_->columnDeclaration(dbFieldKind::Bytes) + ", PRIMARY KEY (oid, field))")) {
+    return false;
+  }
   for (const dbColumn& column : table.columns()) {
-    if (!column.isStored() || column.indexFlags == dbNoIndex) continue;
+    if (!column.isStored() || column.indexFlags == dbNoIndex || column.kind == dbFieldKind::Bytes) continue;
     if (!execute("CREATE INDEX IF NOT EXISTS " + quoteIdentifier(table.name() + "_" + column.name) + " ON " +
                  name + "(" + quoteIdentifier(column.name) + ")")) {
       return false;
@@ -412,6 +422,13 @@ bool runToEnd(dbStatement* statement) {
 db_oid dbDatabase::insertRow(const dbTableDescriptor& table, const void* record) {
   if (!bindTable(table) || !beginAccess()) return 0;
   auto columns = objstore_detail::writtenColumns(table, record, true);
+  std::vector<const dbColumn*> bytes;
+  for (const dbColumn* column : columns) {
+    if (column->kind == dbFieldKind::Bytes) bytes.push_back(column);
+  }
+  columns.erase(std::remove_if(columns.begin(), columns.end(),
+                               [](const dbColumn* c) { return c->kind == dbFieldKind::Bytes; }),
+                columns.end());
   std::string names, values;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i) {
@@ -437,6 +454,9 @@ db_oid dbDatabase::insertRow(const dbTableDescriptor& table, const void* record)
   }
   const db_oid oid = statement->columnInteger(0);
   statement->reset();
+  for (const dbColumn* column : bytes) {
+    if (!writeBytes(table, oid, *column, record, true)) return 0;
+  }
   changedTables_.insert(table.name());
   return oid;
 }
@@ -458,6 +478,16 @@ void dbDatabase::refuseChangedRow(const dbTableDescriptor& table, db_oid oid) {
 bool dbDatabase::updateRow(const dbTableDescriptor& table, db_oid oid, const void* record, std::int64_t* version) {
   if (!bindTable(table) || !beginAccess()) return false;
   auto columns = objstore_detail::writtenColumns(table, record, false, oid);
+  // Byte arrays are written to the side table after the row; one still
+  // inline (a file not yet upgraded) is emptied in the row, so that the
+  // side row is what is read from now on.
+  std::vector<const dbColumn*> bytes;
+  for (const dbColumn* column : columns) {
+    if (column->kind == dbFieldKind::Bytes) bytes.push_back(column);
+  }
+  columns.erase(std::remove_if(columns.begin(), columns.end(),
+                               [this](const dbColumn* c) { return c->kind == dbFieldKind::Bytes && !bytesInline(*c); }),
+                columns.end());
   const std::string counter = engine_->rowVersionColumn();
   const bool checked = version && !counter.empty();
   std::string sql = "UPDATE " + quoteIdentifier(table.name()) + " SET ";
@@ -468,6 +498,10 @@ bool dbDatabase::updateRow(const dbTableDescriptor& table, db_oid oid, const voi
   if (!counter.empty()) {
     sql += std::string(columns.empty() ? "" : ", ") + quoteIdentifier(counter) + " = " + quoteIdentifier(counter) + " + 1";
   } else if (columns.empty()) {
+    for (const dbColumn* column : bytes) {
+      if (!writeBytes(table, oid, *column, record, false)) return false;
+    }
+    if (!bytes.empty()) changedTables_.insert(table.name());
     return true;
   }
   sql += " WHERE oid = ?" + std::to_string(columns.size() + 1);
@@ -475,7 +509,10 @@ bool dbDatabase::updateRow(const dbTableDescriptor& table, db_oid oid, const voi
   dbStatement* statement = prepare(sql);
   if (!statement) return false;
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (!objstore_detail::bindColumn(*statement, static_cast<int>(i + 1), *columns[i], record)) {
+    const bool bound = columns[i]->kind == dbFieldKind::Bytes
+                           ? statement->bindBytes(static_cast<int>(i + 1), "", 0)
+                           : objstore_detail::bindColumn(*statement, static_cast<int>(i + 1), *columns[i], record);
+    if (!bound) {
       fail("cannot bind " + columns[i]->name);
       return false;
     }
@@ -491,6 +528,9 @@ bool dbDatabase::updateRow(const dbTableDescriptor& table, db_oid oid, const voi
   if (checked && changed == 0) {
     refuseChangedRow(table, oid);
     return false;
+  }
+  for (const dbColumn* column : bytes) {
+    if (!writeBytes(table, oid, *column, record, false)) return false;
   }
   if (version) ++*version;
   changedTables_.insert(table.name());
@@ -562,6 +602,9 @@ bool dbDatabase::removeRow(const dbTableDescriptor& table, db_oid oid, const std
         if (!removeRow(member, m)) return false;
       }
     } else {
+      if (hasBytes(member) && !removeBytes(member, "oid IN (SELECT oid FROM " + quoteIdentifier(member.name()) + where + ")", oid)) {
+        return false;
+      }
       dbStatement* statement = prepare("DELETE FROM " + quoteIdentifier(member.name()) + where);
       if (!statement) return false;
       statement->bindInteger(1, oid);
@@ -571,6 +614,7 @@ bool dbDatabase::removeRow(const dbTableDescriptor& table, db_oid oid, const std
       }
     }
   }
+  if (hasBytes(table) && !removeBytes(table, "oid = ?1", oid)) return false;
   dbStatement* statement = prepare("DELETE FROM " + quoteIdentifier(table.name()) + " WHERE oid = ?1");
   if (!statement) return false;
   statement->bindInteger(1, oid);
@@ -601,4 +645,102 @@ bool dbDatabase::loadRow(const dbTableDescriptor& table, db_oid oid, void* recor
   if (step != dbStatement::Step::Done) fail("cannot read " + table.name());
   statement->reset();
   return false;
+}
+
+// One byte array of one row: a side row when it holds bytes, none when it
+// is empty (a new row has none to remove).
+bool dbDatabase::writeBytes(const dbTableDescriptor& table, db_oid oid, const dbColumn& column, const void* record,
+                            bool inserted) {
+  const auto* value = static_cast<const dbArray<signed char>*>(column.address(const_cast<void*>(record)));
+  const std::string side = quoteIdentifier(bytesTableName(table.name()));
+  if (value->empty() && inserted) return true;
+  dbStatement* statement =
+      value->empty()
+          ? prepare("DELETE FROM " + side + " WHERE oid = ?1 AND field = ?2")
+          : prepare("INSERT INTO " + side + " (oid, field, bytes) VALUES (?1, ?2, ?3) "
+                    "ON CONFLICT (oid, field) DO UPDATE SET bytes = excluded.bytes");
+  if (!statement) return false;
+  statement->bindInteger(1, oid);
+  statement->bindText(2, column.name);
+  if (!value->empty()) statement->bindBytes(3, value->get(), value->length());
+  if (!runToEnd(statement)) {
+    fail("cannot write " + table.name() + "." + column.name);
+    return false;
+  }
+  return true;
+}
+
+// The side rows of the rows `where` names (with `key` bound to ?1).
+bool dbDatabase::removeBytes(const dbTableDescriptor& table, const std::string& where, db_oid key) {
+  dbStatement* statement = prepare("DELETE FROM " + quoteIdentifier(bytesTableName(table.name())) + " WHERE " + where);
+  if (!statement) return false;
+  statement->bindInteger(1, key);
+  if (!runToEnd(statement)) {
+    fail("cannot remove from " + bytesTableName(table.name()));
+    return false;
+  }
+  return true;
+}
+
+bool dbDatabase::loadBytes(const dbTableDescriptor& table, const dbColumn& column, db_oid oid,
+                           std::vector<signed char>& bytes) {
+  bytes.clear();
+  if (!bindTable(table) || !beginAccess()) return false;
+  const bool inlined = bytesInline(column);
+  for (int pass = 0; pass < (inlined ? 2 : 1); ++pass) {
+    // First the side row; then, while the column is still in the row, the
+    // value there (a row the upgrade has not reached).
+    dbStatement* statement =
+        pass == 0 ? prepare("SELECT bytes FROM " + quoteIdentifier(bytesTableName(table.name())) +
+                            " WHERE oid = ?1 AND field = ?2")
+                  : prepare("SELECT " + quoteIdentifier(column.name) + " FROM " + quoteIdentifier(table.name()) +
+                            " WHERE oid = ?1");
+    if (!statement) return false;
+    statement->bindInteger(1, oid);
+    if (pass == 0) statement->bindText(2, column.name);
+    const dbStatement::Step step = statement->step();
+    if (step == dbStatement::Step::Row) {
+      const std::string_view data = statement->columnBytes(0);
+      const auto* first = reinterpret_cast<const signed char*>(data.data());
+      if (!data.empty()) bytes.assign(first, first + data.size());
+      statement->reset();
+      if (!bytes.empty()) return true;
+      continue;
+    }
+    statement->reset();
+    if (step != dbStatement::Step::Done) {
+      fail("cannot read " + column.name);
+      return false;
+    }
+  }
+  return true;
+}
+
+// In one pass per column: every non-empty inline value becomes a side row
+// (a side row written since stays), then the column is dropped, so the
+// table has the shape of one made new.
+bool dbDatabase::moveByteArraysApart() {
+  if (!beginAccess()) return false;
+  for (const dbTableDescriptor* table : dbRegisteredTables()) {
+    if (!bindTable(*table)) return false;
+    for (const dbColumn& column : table->columns()) {
+      if (!bytesInline(column)) continue;
+      const std::string name = quoteIdentifier(column.name);
+      dbStatement* move = prepare("INSERT INTO " + quoteIdentifier(bytesTableName(table->name())) +
+                                  " (oid, field, bytes) SELECT oid, " +
+                                  engine_->parameter(1, dbEngine::ValueKind::Text) + ", " + name + " FROM " +
+                                  quoteIdentifier(table->name()) + " WHERE " + engine_->byteLength(name) +
+                                  " > 0 ON CONFLICT (oid, field) DO NOTHING");
+      if (!move) return false;
+      move->bindText(1, column.name);
+      if (!runToEnd(move)) {
+        fail("cannot move " + table->name() + "." + column.name);
+        return false;
+      }
+      if (!execute("ALTER TABLE " + quoteIdentifier(table->name()) + " DROP COLUMN " + name)) return false;
+      inlineBytes_.erase(&column);
+      changedTables_.insert(table->name());
+    }
+  }
+  return true;
 }

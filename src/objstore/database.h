@@ -112,6 +112,12 @@ class dbDatabase {
   }
   int setColumnOfAll(const dbTableDescriptor& table, const std::string& column, long long value);
 
+  // Moves the byte arrays that a file made before they were kept apart
+  // still holds inside its rows into the side tables, and drops those
+  // columns; in the caller's transaction (the schema upgrade's). True when
+  // there was nothing to move.
+  bool moveByteArraysApart();
+
   const std::string& lastError() const { return lastError_; }
   // True when the last failure was an update or removal of a row that
   // another workstation changed or removed since it was read: nothing was
@@ -154,6 +160,13 @@ class dbDatabase {
   int rowColumnsStart();
   // Fills `record` from the stored row; false when there is none.
   bool loadRow(const dbTableDescriptor& table, db_oid oid, void* record);
+  // Reads byte array `column` of row `oid` of `table`: its side row, or
+  // while the table still has the column inline (a file not yet upgraded)
+  // the inline value. Empty when there is neither.
+  bool loadBytes(const dbTableDescriptor& table, const dbColumn& column, db_oid oid,
+                 std::vector<signed char>& bytes);
+  // True while `column` (a byte array) is still a column of its row.
+  bool bytesInline(const dbColumn& column) const { return inlineBytes_.count(&column) > 0; }
 
  private:
   bool lockFile();
@@ -161,6 +174,9 @@ class dbDatabase {
   void refuseChangedRow(const dbTableDescriptor& table, db_oid oid);
   bool createTable(const dbTableDescriptor& table);
   bool registerFunctions(const dbTableDescriptor& table);
+  bool writeBytes(const dbTableDescriptor& table, db_oid oid, const dbColumn& column, const void* record,
+                  bool inserted);
+  bool removeBytes(const dbTableDescriptor& table, const std::string& where, db_oid key);
   bool execute(const std::string& sql);
   void finalizeStatements();
   void resetStatements();
@@ -181,4 +197,5 @@ class dbDatabase {
   std::map<std::string, std::unique_ptr<dbStatement>> statements_;
   std::vector<const dbTableDescriptor*> boundTables_;
   std::vector<std::string> registeredFunctions_;
+  std::set<const dbColumn*> inlineBytes_;  // byte arrays still inside their rows
 };

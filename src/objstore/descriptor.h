@@ -37,7 +37,7 @@ enum class dbFieldKind {
   Real8,      // real4 and real8
   String,     // narrow bytes, compared byte for byte
   Reference,  // a row identifier of another table, or null
-  Bytes,      // dbArray<signed char>, a BLOB read on first access
+  Bytes,      // dbArray<signed char>, a side row read on first access
   Members,    // owner array: derived from the member table, not stored
 };
 

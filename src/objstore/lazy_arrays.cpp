@@ -1,4 +1,4 @@
-// Reading the arrays a cursor left unread: a byte array's BLOB, and the
+// Reading the arrays a cursor left unread: a byte array's side row, and the
 // members of an owner array in insertion order.
 #include "objstore/array.h"
 #include "objstore/database.h"
@@ -11,28 +11,13 @@ namespace objstore_detail {
 
 void loadBytes(const dbLazySource& source, std::vector<signed char>& bytes) {
   bytes.clear();
-  dbDatabase* db = source.database;
-  if (!db->beginAccess()) return;
   // The owning table is found through the column's registration.
   for (const dbTableDescriptor* table : dbRegisteredTables()) {
     if (source.column < table->columns().data() ||
         source.column >= table->columns().data() + table->columns().size()) {
       continue;
     }
-    dbStatement* statement = db->prepare("SELECT " + quoteIdentifier(source.column->name) + " FROM " +
-                                         quoteIdentifier(table->name()) + " WHERE oid = ?1");
-    if (!statement) return;
-    statement->bindInteger(1, source.oid);
-    const dbStatement::Step step = statement->step();
-    if (step == dbStatement::Step::Row) {
-      const std::string_view data = statement->columnBytes(0);
-      const auto* first = reinterpret_cast<const signed char*>(data.data());
-      if (!data.empty()) bytes.assign(first, first + data.size());
-    } else if (step != dbStatement::Step::Done) {
-      db->fail("cannot read " + source.column->name);
-      return;
-    }
-    statement->reset();
+    source.database->loadBytes(*table, *source.column, source.oid, bytes);
     return;
   }
 }

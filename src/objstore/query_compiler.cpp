@@ -632,6 +632,14 @@ class Parser {
         Expr element = parseField(*member, memberAlias);
         return element;
       }
+      case dbFieldKind::Bytes: {
+        // A byte array is its side row's bytes; null (length 0) when empty.
+        const std::string side = nextAlias();
+        e.sql = "(SELECT " + side + ".bytes FROM " + quoteIdentifier(bytesTableName(table.name())) + " AS " + side +
+                " WHERE " + side + ".oid = " + alias + ".oid AND " + side + ".field = '" + column.name + "')";
+        e.predicate = false;
+        return e;
+      }
       default:
         e.sql = alias + "." + quoteIdentifier(column.name);
         e.predicate = false;

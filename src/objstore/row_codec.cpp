@@ -14,6 +14,15 @@ std::string quoteIdentifier(const std::string& name) {
   return quoted + "\"";
 }
 
+std::string bytesTableName(const std::string& table) { return table + "$bytes"; }
+
+bool hasBytes(const dbTableDescriptor& table) {
+  for (const dbColumn& column : table.columns()) {
+    if (column.isStored() && column.kind == dbFieldKind::Bytes) return true;
+  }
+  return false;
+}
+
 std::string eagerColumnList(const dbTableDescriptor& table, const std::string& alias) {
   std::string list;
   for (const dbColumn& column : table.columns()) {

@@ -14,6 +14,12 @@ namespace objstore_detail {
 
 std::string quoteIdentifier(const std::string& name);
 
+// The side table that holds the byte arrays of `table`, one row per array
+// that is not empty: (oid, field, bytes), keyed by the row identifier and
+// the column's name.
+std::string bytesTableName(const std::string& table);
+bool hasBytes(const dbTableDescriptor& table);
+
 // The stored columns a cursor reads eagerly (all but byte arrays), as
 // `alias."column", ...`, in registration order.
 std::string eagerColumnList(const dbTableDescriptor& table, const std::string& alias);

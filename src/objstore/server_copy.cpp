@@ -30,7 +30,7 @@ struct Copier {
   // The columns of `table` to copy: what the source stores, less the change
   // count; a column the target lacks (one no record class lists) is added.
   bool columnsOf(const dbTableDescriptor& table, std::vector<std::string>& columns,
-                 std::vector<const dbColumn*>& known) {
+                 std::vector<const dbColumn*>& known, std::vector<std::string>& inlineBytes) {
     std::vector<std::string> stored, present;
     if (!source.engine()->columnsOf(table.name(), stored) || !target.engine()->columnsOf(table.name(), present)) {
       error = "cannot read the columns of " + table.name();
@@ -41,6 +41,11 @@ struct Copier {
     for (const std::string& name : stored) {
       if (name == "oid" || name == version) continue;
       const dbColumn* column = table.findColumn(name);
+      if (column && column->kind == dbFieldKind::Bytes) {
+        // A byte array still inside the source's rows goes to the side table.
+        inlineBytes.push_back(name);
+        continue;
+      }
       if (!have.count(name)) {
         // Kept as bytes: the target does not know what it means either.
         const std::string type = target.engine()->columnDeclaration(dbFieldKind::Bytes);
@@ -58,9 +63,9 @@ struct Copier {
   }
 
   bool copyTable(const dbTableDescriptor& table, long long& rows) {
-    std::vector<std::string> columns;
+    std::vector<std::string> columns, inlineBytes;
     std::vector<const dbColumn*> known;
-    if (!columnsOf(table, columns, known)) return false;
+    if (!columnsOf(table, columns, known, inlineBytes)) return false;
     std::string list = "oid", places = "?1";
     for (std::size_t i = 0; i < columns.size(); ++i) {
       list += ", " + quoteIdentifier(columns[i]);
@@ -114,6 +119,54 @@ struct Copier {
                                   "', 'oid'), (SELECT max(oid) FROM " + quoteIdentifier(table.name()) + "))")) {
       error = target.engine()->lastError();
       return false;
+    }
+    return copyBytes(table, inlineBytes);
+  }
+
+  // The table's byte arrays: those still inline in the source, then the
+  // source's side rows (which win, as they do when read).
+  bool copyBytes(const dbTableDescriptor& table, const std::vector<std::string>& inlineBytes) {
+    if (!objstore_detail::hasBytes(table)) return true;
+    const std::string side = quoteIdentifier(objstore_detail::bytesTableName(table.name()));
+    std::vector<std::string> sideColumns;
+    if (!source.engine()->columnsOf(objstore_detail::bytesTableName(table.name()), sideColumns)) {
+      return fail("cannot read " + side, source);
+    }
+    std::vector<std::string> reads;
+    for (const std::string& column : inlineBytes) {
+      const std::string name = quoteIdentifier(column);
+      reads.push_back("SELECT oid, " + source.engine()->parameter(1, dbEngine::ValueKind::Text) + ", " + name +
+                      " FROM " + quoteIdentifier(table.name()) + " WHERE " + source.engine()->byteLength(name) +
+                      " > 0 ORDER BY oid");
+    }
+    if (!sideColumns.empty()) reads.push_back("SELECT oid, field, bytes FROM " + side + " ORDER BY oid, field");
+    std::unique_ptr<dbStatement> write = target.engine()->prepare(
+        "INSERT INTO " + side + " (oid, field, bytes) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (oid, field) DO UPDATE SET bytes = excluded.bytes");
+    if (!write) {
+      error = "cannot write " + side + ": " + target.engine()->lastError();
+      return false;
+    }
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      std::unique_ptr<dbStatement> read = source.engine()->prepare(reads[i]);
+      if (!read) return fail("cannot read " + table.name(), source);
+      if (i < inlineBytes.size()) read->bindText(1, inlineBytes[i]);
+      dbStatement::Step step;
+      while ((step = read->step()) == dbStatement::Step::Row) {
+        write->bindInteger(1, read->columnInteger(0));
+        write->bindText(2, read->columnBytes(1));
+        const std::string_view bytes = read->columnBytes(2);
+        write->bindBytes(3, bytes.data(), bytes.size());
+        if (write->step() != dbStatement::Step::Done) {
+          error = "cannot write " + side + ": " + target.engine()->lastError();
+          return false;
+        }
+        write->reset();
+      }
+      if (step != dbStatement::Step::Done) {
+        error = "cannot read " + side + ": " + source.engine()->lastError();
+        return false;
+      }
     }
     return true;
   }
@@ -227,6 +280,10 @@ bool dbReplaceFromFile(dbDatabase& database, const std::string& file, std::strin
   for (const dbTableDescriptor* table : dbRegisteredTables()) {
     if (!done) break;
     done = database.engine()->execute("DELETE FROM " + quoteIdentifier(table->name()));
+    if (done && objstore_detail::hasBytes(*table)) {
+      done = database.engine()->execute("DELETE FROM " +
+                                        quoteIdentifier(objstore_detail::bytesTableName(table->name())));
+    }
     if (!done) error = database.engine()->lastError();
   }
   std::vector<dbTableCount> counts;

@@ -126,5 +126,11 @@ bool upgradeSchema(dbDatabase& db) {
       if (db.insert(setting).isNull()) return false;
     }
   }
+  if (about->version < 8) {
+    // Pictures and fonts leave the rows for the side tables, in this one
+    // transaction: listing and updating customers no longer rewrites them.
+    if (!raiseVersion(about, 8)) return false;
+    if (!db.moveByteArraysApart()) return false;
+  }
   return true;
 }

@@ -5,7 +5,7 @@
 
 #include "objstore/objstore.h"
 
-constexpr int kSchemaVersion = 7;
+constexpr int kSchemaVersion = 8;
 
 // Inserts the AboutConfig row with version 1 when there is none.
 bool ensureSchemaVersionRecord(dbDatabase& database);

@@ -252,7 +252,7 @@ TEST(SchemaUpgrade, VersionFiveGainsTheRecycleBinKeepingNinetyDays) {
   f.db.insert(about);
   ASSERT_TRUE(upgradeSchema(f.db));
   ASSERT_TRUE(f.db.commit());
-  EXPECT_EQ(storedSchemaVersion(f.db), 7);
+  EXPECT_EQ(storedSchemaVersion(f.db), kSchemaVersion);
   dbCursor<BinSetting> settings(&f.db);
   ASSERT_EQ(settings.select(), 1);
   EXPECT_EQ(settings->keepDays, 90);
