@@ -18,6 +18,10 @@ packages=(
   libsane-dev libsane1
   # spreadsheets
   libxlsxwriter-dev libgsf-1-dev libminizip-dev libexpat1-dev
+  # Qt's own texts (file dialogs, menus) in Chinese; typing Chinese with Fcitx 5
+  qt6-translations-l10n fcitx5-frontend-qt6
+  # the desktop keyring (Secret Service) for the mail password
+  libsecret-1-dev
   # Song/Ming-style CJK fonts
   fonts-arphic-uming fonts-wqy-zenhei
   # a Tahoma with Tahoma's widths, which the list's column widths were drawn for
@@ -29,6 +33,9 @@ packages=(
   python3-xlrd python3-xlwt python3-openpyxl python3-vobject sane-utils xvfb xdotool xauth
   # faked clocks and time zones for the reminder tests
   faketime tzdata
+  # a keyring in a private D-Bus session for the mail password test; a window
+  # manager for screenshots of real dialogs
+  gnome-keyring dbus-daemon openbox
   # the install test and the Debian package (dpkg-shlibdeps)
   desktop-file-utils dpkg-dev
   # an independent reader of saved card pictures (.jpg, .bmp)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "ui/chinese_language.h"
 #include "ui/command_guard.h"
 #include "app/customer_list_form.h"
 #include "ui/dialog_answers.h"
@@ -34,6 +35,8 @@ class BriskoApplication : public QApplication {
 
 int briskoMain(int argc, char** argv) {
   BriskoApplication application(argc, argv);
+  if (!ui::installChineseLanguage())
+    std::fprintf(stderr, "brisko: Qt's Chinese translation is missing (qt6-translations-l10n)\n");
   platform::installFontSubstitutions();
   application.setFont(platform::pixelFont(QStringLiteral("SimSun"), 16));
 

@@ -70,7 +70,7 @@ void TCustomerListForm::clearButtonClick() {
   category->setCurrentIndex(0);
   for (QLineEdit* box : {name, person, telephone, address, fax, email, remark, number, website})
     box->clear();
-  const bool clearSentMarks = askYesNo(QStringLiteral("是否设定所有客户未寄出电邮?"), this);
+  const bool clearSentMarks = askYesNo(QStringLiteral("是否设定所有客户未寄出电邮?"), this, StartOn::No);
   bool saved = true;
   {
     platform::WaitCursor busy;

@@ -21,6 +21,7 @@
 
 #include "ui/command_guard.h"
 #include "ui/window_placement.h"
+#include "platform/tab_order.h"
 #include "platform/fonts.h"
 #include "platform/string_grid.h"
 
@@ -133,6 +134,7 @@ TCustomerListForm::TCustomerListForm(QWidget* parent) : QMainWindow(parent) {
   buildStatusBar();
   buildPopupMenu();
   connectHandlers();
+  platform::keepTabsInScreenOrder(*this);
 }
 
 TCustomerListForm::~TCustomerListForm() = default;

@@ -48,10 +48,10 @@ void TBackupForm::backupButtonClick() {
   const QString chosen = platform::saveFileName(
       this, QStringLiteral("请输入备份档案"), backupFilter,
       root + QLatin1Char('/') + QFile::decodeName(database_.databaseName().c_str()),
-      QStringLiteral("vbf"));
+      QStringLiteral("vbf"), platform::ReplaceQuestion::ByCaller);
   if (chosen.isEmpty()) return;
   // A yes deletes nothing: the old archive stays until the new one is whole.
-  if (QFileInfo::exists(chosen) && !askYesNo(chosen + QStringLiteral("已存在, 取代它吗?"), this))
+  if (QFileInfo::exists(chosen) && !askYesNo(chosen + QStringLiteral("已存在, 取代它吗?"), this, StartOn::No))
     return;
   bool done;
   {
@@ -95,7 +95,7 @@ void TBackupForm::restoreButtonClick() {
     showMessage(QStringLiteral("档案不存在."), this);
     return;
   }
-  if (!askYesNo(QStringLiteral("修复会取代现有的资料库, 确定吗?"), this)) return;
+  if (!askYesNo(QStringLiteral("修复会取代现有的资料库, 确定吗?"), this, StartOn::No)) return;
   bool restored;
   {
     Running running(*this, Operation::Restore);

@@ -351,7 +351,7 @@ bool TChequeForm::prepareCheque(PendingCheque& pending) {
   pending.numberAfter = cheque.chequeNo;
   if (pending.record && chequeNumber(cheque.chequeNo, number)) pending.numberAfter = std::to_string(number + 1);
   if (!cheque.chequeNo.empty() && numberRecorded(cheque.chequeNo, cheque.setup) &&
-      !askYesNo(QStringLiteral("支票号码 ") + chequeNo->text() + QStringLiteral(" 已有记录, 仍然列印吗?"), this))
+      !askYesNo(QStringLiteral("支票号码 ") + chequeNo->text() + QStringLiteral(" 已有记录, 仍然列印吗?"), this, StartOn::No))
     return false;
   return true;
 }

@@ -304,7 +304,7 @@ void TChequeReportForm::updateActionExecute() {
 void TChequeReportForm::deleteActionExecute() {
   const std::vector<int> rows = grid->selectedRows();
   if (rows.empty() || !deleteAction->isEnabled()) return;
-  if (!askYesNo(QStringLiteral("删除 ") + QString::number(rows.size()) + QStringLiteral(" 个资料吗?"), this))
+  if (!askYesNo(QStringLiteral("删除 ") + QString::number(rows.size()) + QStringLiteral(" 个资料吗?"), this, StartOn::No))
     return;
   dbCursor<Cheque> cheques(dbCursorForUpdate);
   bool removed = true;

@@ -86,14 +86,14 @@ void exportRegister(const platform::StringGrid& grid, QWidget* owner) {
   const QString fileName = platform::saveFileName(
       owner, QStringLiteral("输出"),
       QStringLiteral("Comma 分隔档案 (*.csv);;Excel File (*.xls);;Excel 2007 File (*.xlsx)"), QString(),
-      QStringLiteral("csv"));
+      QStringLiteral("csv"), platform::ReplaceQuestion::ByCaller);
   if (fileName.isEmpty()) return;
   if (registerFileType(fileName) == RegisterFileType::Unknown) {
     showMessage(QStringLiteral("档案名称必须以 .csv, .xls 或 .xlsx 结尾."), owner);
     return;
   }
   // The old file stays until the new one is complete and renamed over it.
-  if (QFileInfo::exists(fileName) && !askYesNo(QStringLiteral("档案存在, 取代它吗?"), owner)) return;
+  if (QFileInfo::exists(fileName) && !askYesNo(QStringLiteral("档案存在, 取代它吗?"), owner, StartOn::No)) return;
   QString error;
   bool written;
   {

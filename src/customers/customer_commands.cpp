@@ -263,7 +263,7 @@ CustomerCommandResult deleteCustomers(vortlDatabase& database,
   if (selected.empty()) return result;
   QString question = QStringLiteral("删除") + QString::number(selected.size()) +
                      QStringLiteral("个资料吗?");
-  if (!askYesNo(question, owner)) return result;
+  if (!askYesNo(question, owner, StartOn::No)) return result;
   // The customers go to the recycle bin with their events, all or none.
   if (!moveCustomersToBin(database, selected, dbDateTime::current()) || !database.commit())
     refuse(database, "资料删除失败.", owner);

@@ -29,6 +29,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/fonts.h"
 #include "platform/modal.h"
+#include "platform/tab_order.h"
 #include "platform/scanner.h"
 #include "platform/shell_open.h"
 #include "platform/text.h"
@@ -256,6 +257,7 @@ void TCustomerForm::setTabOrder() {
                       scanPictureButton, websiteButton, mark, type, addTypeButton,
                       deleteTypeButton, changeTypeButton, birthMonth, emailSent, birthDay};
   for (size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+  platform::keepOwnTabOrder(*this);
   cRemark->setTabChangesFocus(true);
 }
 

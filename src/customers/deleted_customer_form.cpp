@@ -166,7 +166,8 @@ void TDeletedCustomerForm::restoreActionExecute() {
 void TDeletedCustomerForm::eraseActionExecute() {
   const std::vector<db_oid> entries = selectedEntries();
   if (entries.empty()) return;
-  if (!askYesNo(QStringLiteral("永久删除%1个资料吗? 删除後不能还原.").arg(entries.size()), this)) return;
+  if (!askYesNo(QStringLiteral("永久删除%1个资料吗? 删除後不能还原.").arg(entries.size()), this,
+                StartOn::No)) return;
   if (!eraseBinEntries(database_, entries) || !database_.commit()) {
     database_.rollback();
     showMessage(QStringLiteral("资料删除失败."), this);

@@ -177,7 +177,7 @@ void TDuplicateForm::mergeActionExecute() {
     return;
   }
   const QString question = QStringLiteral("把%1个客户合并到%2吗?").arg(others.size()).arg(keep->currentText());
-  if (!askYesNo(question, this)) return;
+  if (!askYesNo(question, this, StartOn::No)) return;
   MergeOutcome outcome;
   if (!mergeCustomers(database_, kept, others, dbDateTime::current(), &outcome) || !database_.commit()) {
     database_.rollback();

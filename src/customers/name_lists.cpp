@@ -142,7 +142,7 @@ bool deleteName(QComboBox& list, NameTable table, vortlDatabase& database, QWidg
   const Texts& texts = textsOf(table);
   QString question = QString::fromUtf8(texts.questionHead) + list.currentText() +
                      QStringLiteral("'吗?");
-  if (!askYesNo(question, owner)) return false;
+  if (!askYesNo(question, owner, StartOn::No)) return false;
   bool inUse = false;
   bool removed = table == NameTable::Category
                      ? removeUnused<Category>(database, texts.customerField, position, inUse)

@@ -17,6 +17,6 @@ QDate eventDay(const vortlTDateTime& date) {
   return QDate(date.year(), date.month(), date.day());
 }
 
-QString shortDateText(const QDate& day) { return QLocale::system().toString(day, QLocale::ShortFormat); }
+QString shortDateText(const QDate& day) { return QLocale().toString(day, QLocale::ShortFormat); }
 
 }  // namespace events

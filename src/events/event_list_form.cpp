@@ -177,7 +177,7 @@ void TEventListForm::deleteActionExecute() {
     if (stored) day = eventDay(stored->transDate);
   }
   database_.commit();
-  if (askYesNo(QStringLiteral("删除") + shortDateText(day) + QStringLiteral("的事项吗?"), this)) {
+  if (askYesNo(QStringLiteral("删除") + shortDateText(day) + QStringLiteral("的事项吗?"), this, StartOn::No)) {
     dbCursor<Event> cursor(dbCursorForUpdate, &database_);
     // An event already gone is as good as removed.
     const bool removed = !cursor.at(ref) || cursor.remove();

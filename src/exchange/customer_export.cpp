@@ -86,7 +86,7 @@ void exportCustomers(dbDatabase& database, const std::vector<db_oid>& rowIds, QW
   }
   const QString fileName = platform::saveFileName(
       owner, ui("输出"), ui("Excel File (*.xls);;Excel 2007 File (*.xlsx);;vCard (*.vcf)"), QString(),
-      "xls");
+      "xls", platform::ReplaceQuestion::ByCaller);
   if (fileName.isEmpty()) return;
   const bool vcard = fileName.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive);
   const exchange::FileType type = exchange::fileTypeOf(fileName.toStdString());
@@ -108,7 +108,7 @@ void exportCustomers(dbDatabase& database, const std::vector<db_oid>& rowIds, QW
     return;
   }
   // The old file stays until the new one is complete.
-  if (QFileInfo::exists(fileName) && !askYesNo(ui("档案存在, 取代它吗?"), owner)) return;
+  if (QFileInfo::exists(fileName) && !askYesNo(ui("档案存在, 取代它吗?"), owner, StartOn::No)) return;
   if (!askYesNo(ui("把") + QString::number(rowIds.size()) + ui("资料储存到") + fileName + ui("吗?"),
                 owner))
     return;

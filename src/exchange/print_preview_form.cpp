@@ -341,7 +341,7 @@ void TPrintPreviewForm::drawControl(const QWidget& control, int x, int y) {
     }
   } else if (auto* date = qobject_cast<const QDateTimeEdit*>(&control)) {
     useFont(QPalette::Text);
-    canvas_.textOutLeft(L, T, QLocale::system().toString(date->date(), QLocale::ShortFormat), Unit::Pixels);
+    canvas_.textOutLeft(L, T, QLocale().toString(date->date(), QLocale::ShortFormat), Unit::Pixels);
   } else if (auto* grid = qobject_cast<const QTableView*>(&control)) {
     canvas_.setFont(grid->font());
     printGrid(L, T, *grid, lastLeftColumn_);
@@ -524,7 +524,8 @@ void TPrintPreviewForm::exportButtonClick() {
     return;
   }
   QString fileName = platform::saveFileName(this, ui("输出"), ui("Comma 分隔档案 (*.csv);;Excel File (*.xls)"),
-                                            QString(), QStringLiteral("csv"));
+                                            QString(), QStringLiteral("csv"),
+                                            platform::ReplaceQuestion::ByCaller);
   if (fileName.isEmpty()) return;
   // The type follows the name's last three characters. Any other name is
   // refused here rather than silently writing nothing.
@@ -534,7 +535,7 @@ void TPrintPreviewForm::exportButtonClick() {
     return;
   }
   // The old file stays until the new one is complete and renamed over it.
-  if (QFileInfo::exists(fileName) && !askYesNo(ui("档案存在, 取代它吗?"), this)) return;
+  if (QFileInfo::exists(fileName) && !askYesNo(ui("档案存在, 取代它吗?"), this, StartOn::No)) return;
 
   QString error;
   bool written;

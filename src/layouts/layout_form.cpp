@@ -141,7 +141,7 @@ void LayoutForm::deleteButtonClick() {
   }
   int index = category->currentIndex();
   if (index < 0) return;
-  if (!askYesNo(QStringLiteral("删除设定'") + layoutName(index) + QStringLiteral("'吗?"), this)) return;
+  if (!askYesNo(QStringLiteral("删除设定'") + layoutName(index) + QStringLiteral("'吗?"), this, StartOn::No)) return;
   if (!removeLayoutAt(index)) return;
   fillLayoutList(layoutNames());
   showLayout(0);

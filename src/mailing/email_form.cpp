@@ -278,7 +278,7 @@ void TEmailForm::addAttachmentButtonClick() {
 void TEmailForm::deleteAttachmentButtonClick() {
   QListWidgetItem* item = attachmentList->currentItem();
   if (!item) return;
-  if (!askYesNo(QStringLiteral("删除档案'") + item->text() + QStringLiteral("'吗?"), this)) return;
+  if (!askYesNo(QStringLiteral("删除档案'") + item->text() + QStringLiteral("'吗?"), this, StartOn::No)) return;
   delete attachmentList->takeItem(attachmentList->row(item));
   if (attachmentList->count() > 0) attachmentList->setCurrentRow(0);
 }

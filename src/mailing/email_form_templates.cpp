@@ -67,7 +67,7 @@ void TEmailForm::deleteTemplateButtonClick() {
   if (position < 0) return;
   const QString question =
       QStringLiteral("删除设定'") + mailSetting->itemText(position) + QStringLiteral("'吗?");
-  if (!askYesNo(question, this)) return;
+  if (!askYesNo(question, this, StartOn::No)) return;
   if (!commitOrTell(removeMailTemplate(database_, position))) return;
   mailSetting->removeItem(position);
   mailSetting->setCurrentIndex(-1);
@@ -79,7 +79,7 @@ void TEmailForm::saveTemplateButtonClick() {
   QString name = mailSetting->itemText(position);
   const QString question =
       QStringLiteral("储存以上设定在 '") + name + QStringLiteral("' 吗?");
-  if (!askYesNo(question, this)) return;
+  if (!askYesNo(question, this, StartOn::No)) return;
   if (!inputText(QStringLiteral("输入预设名称:"), name, this, false)) return;
   if (!commitOrTell(updateMailTemplate(database_, position, currentTemplate(fromUi(name))))) {
     return;

@@ -136,7 +136,7 @@ class Run {
     result_.untrustedCertificate = client.untrustedCertificate();
     if (!result_.untrustedCertificate.empty()) {
       text += "\n" + zh("伺服器的证书无法验证 (SHA-256: ") + result_.untrustedCertificate +
-              zh("). 如信任此伺服器, 请在伺服器设定中选 \"接受此证书\".");
+              zh("). 如信任此伺服器, 请在伺服器设定中选 \"接受此伺服器证书\".");
     }
     events_.tell(text);
   }

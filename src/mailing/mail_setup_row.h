@@ -9,10 +9,17 @@
 
 class vortlDatabase;
 
-// The first row of a plain select; false when the table is empty.
+// The password lives in the desktop's keyring when one runs (found by the
+// server and the user name), and in the row's `password` only on a machine
+// without one.
+
+// The first row of a plain select, its password taken from the keyring;
+// false when the table is empty. A password still kept in the row moves to
+// the keyring here (the row's copy is cleared and committed).
 bool readMailSetup(vortlDatabase& database, MailSetup& setup);
-// Overwrites the row, or inserts it when there is none. False when the
-// database refused.
+// Overwrites the row, or inserts it when there is none, the password going
+// to the keyring and not into the row when a keyring takes it. False when
+// the database refused.
 bool writeMailSetup(vortlDatabase& database, const MailSetup& setup);
 
 // The port and the pause live in 16-bit fields read as unsigned, so that

@@ -19,6 +19,7 @@ QString runDialog(QWidget* owner, const FileDialogRequest& request) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setOptions(QFileDialog::Options(saveDialogOptions(request)));
   } else {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -40,14 +41,24 @@ QString openFileName(QWidget* owner, const QString& caption, const QString& filt
 }
 
 QString saveFileName(QWidget* owner, const QString& caption, const QString& filters,
-                     const QString& folder, const QString& defaultSuffix) {
+                     const QString& folder, const QString& defaultSuffix,
+                     ReplaceQuestion replaceQuestion) {
   FileDialogRequest request;
   request.kind = FileDialogRequest::Save;
   request.caption = caption;
   request.folder = folder;
   request.filters = filters;
   request.defaultSuffix = defaultSuffix;
+  request.replaceQuestion = replaceQuestion;
   return runDialog(owner, request);
+}
+
+int saveDialogOptions(const FileDialogRequest& request) {
+  QFileDialog::Options options;
+  // Asked twice is once too many: the caller's own question is enough.
+  if (request.replaceQuestion == ReplaceQuestion::ByCaller)
+    options |= QFileDialog::DontConfirmOverwrite;
+  return options.toInt();
 }
 
 FileDialogHook setFileDialogHook(FileDialogHook hook) {

@@ -9,6 +9,10 @@ class QWidget;
 
 namespace platform {
 
+// Who asks before an existing file is replaced: the save dialog itself, or
+// the caller, which asks its own question once the name is chosen.
+enum class ReplaceQuestion { ByDialog, ByCaller };
+
 struct FileDialogRequest {
   enum Kind { Open, Save };
   Kind kind = Open;
@@ -16,6 +20,7 @@ struct FileDialogRequest {
   QString folder;   // starting folder, may be empty
   QString filters;  // Qt filter text, for example "Excel (*.xls);;CSV (*.csv)"
   QString defaultSuffix;  // added to a saved name typed without extension
+  ReplaceQuestion replaceQuestion = ReplaceQuestion::ByDialog;  // saves only
 };
 
 // The chosen file's full path, or an empty text when the user cancelled.
@@ -24,7 +29,12 @@ using FileDialogHook = std::function<QString(const FileDialogRequest&)>;
 QString openFileName(QWidget* owner, const QString& caption, const QString& filters,
                      const QString& folder = QString());
 QString saveFileName(QWidget* owner, const QString& caption, const QString& filters,
-                     const QString& folder = QString(), const QString& defaultSuffix = QString());
+                     const QString& folder = QString(), const QString& defaultSuffix = QString(),
+                     ReplaceQuestion replaceQuestion = ReplaceQuestion::ByDialog);
+
+// The options the save dialog runs with for this request (whether it asks
+// before replacing a file among them).
+int saveDialogOptions(const FileDialogRequest& request);
 
 // Installs a hook for every following file dialog; an empty function
 // removes it. Returns the hook installed before.

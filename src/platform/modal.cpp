@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <utility>
 
+#include "platform/tab_order.h"
+
 namespace platform {
 
 namespace {
@@ -13,6 +15,7 @@ ModalHook& installedHook() {
 }  // namespace
 
 int showModal(QDialog& dialog) {
+  keepTabsInScreenOrder(dialog);
   ModalHook hook = installedHook();
   if (!hook) return dialog.exec();
   dialog.setResult(QDialog::Rejected);

@@ -8,11 +8,12 @@
 #include "ui/input_form.h"
 #include "ui/yes_no_cancel_form.h"
 #include "ui/yes_no_form.h"
+#include "ui/message_fit.h"
 
 QString describeDialog(const QDialog& dialog) {
   QString text;
-  if (auto* form = qobject_cast<const TYesNoForm*>(&dialog)) text = form->message->text();
-  else if (auto* form = qobject_cast<const TYesNoCancelForm*>(&dialog)) text = form->message->text();
+  if (auto* form = qobject_cast<const TYesNoForm*>(&dialog)) text = ui::withoutAddedBreaks(form->message->text());
+  else if (auto* form = qobject_cast<const TYesNoCancelForm*>(&dialog)) text = ui::withoutAddedBreaks(form->message->text());
   else if (auto* form = qobject_cast<const TInputForm*>(&dialog)) text = form->prompt->text();
   return dialog.windowTitle() + QStringLiteral(": ") + text;
 }

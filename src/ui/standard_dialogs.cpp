@@ -14,9 +14,10 @@ void showMessage(const QString& text, QWidget* owner) {
   platform::showModal(form);
 }
 
-bool askYesNo(const QString& text, QWidget* owner) {
+bool askYesNo(const QString& text, QWidget* owner, StartOn focus) {
   TYesNoForm form(owner);
   form.setMessage(text);
+  form.focusAnswer(focus == StartOn::Yes);
   return platform::showModal(form) == QDialog::Accepted;
 }
 

@@ -3,20 +3,23 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
+#include "ui/message_fit.h"
 #include "ui/window_placement.h"
 
 TYesNoCancelForm::TYesNoCancelForm(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("TYesNoCancelForm"));
   setWindowTitle(QStringLiteral("信息"));
-  setFixedSize(524, 188);
+  setFixedSize(524, kHeight);
   setResult(Cancel);
 
   message = new QLabel(this);
   message->setObjectName(QStringLiteral("message"));
   message->setAlignment(Qt::AlignCenter);
   message->setWordWrap(true);
-  message->setGeometry(17, 24, 489, 56);
+  message->setGeometry(17, 24, 489, kMessageHeight);
+  messageArea = ui::wrapInScrollArea(*message, *this);
 
   yesAction = new QAction(QStringLiteral("是 F10"), this);
   yesAction->setObjectName(QStringLiteral("yesAction"));
@@ -29,14 +32,16 @@ TYesNoCancelForm::TYesNoCancelForm(QWidget* owner) : QDialog(owner) {
 
   yesButton = new QPushButton(yesAction->text(), this);
   yesButton->setObjectName(QStringLiteral("yesButton"));
-  yesButton->setGeometry(72, 116, 115, 35);
+  yesButton->setGeometry(72, kButtonTop, 115, 35);
   noButton = new QPushButton(noAction->text(), this);
   noButton->setObjectName(QStringLiteral("noButton"));
-  noButton->setGeometry(205, 116, 115, 35);
+  noButton->setGeometry(205, kButtonTop, 115, 35);
   cancelButton = new QPushButton(QStringLiteral("取消"), this);
   cancelButton->setObjectName(QStringLiteral("cancelButton"));
-  cancelButton->setGeometry(338, 116, 115, 35);
-  for (QPushButton* button : {yesButton, noButton, cancelButton}) button->setAutoDefault(false);
+  cancelButton->setGeometry(338, kButtonTop, 115, 35);
+  // Enter and Space press the focused button; focus starts on yes.
+  yesButton->setDefault(true);
+  yesButton->setFocus();
 
   connect(yesAction, &QAction::triggered, this, &TYesNoCancelForm::yesActionExecute);
   connect(noAction, &QAction::triggered, this, &TYesNoCancelForm::noActionExecute);
@@ -47,7 +52,14 @@ TYesNoCancelForm::TYesNoCancelForm(QWidget* owner) : QDialog(owner) {
   centreOnWindow(*this, owner ? owner->window() : nullptr);
 }
 
-void TYesNoCancelForm::setMessage(const QString& text) { message->setText(text); }
+void TYesNoCancelForm::setMessage(const QString& text) {
+  const int extra = ui::setFittedText(*message, *messageArea, text, kMessageHeight, kHeight);
+  setFixedSize(width(), kHeight + extra);
+  messageArea->resize(messageArea->width(), kMessageHeight + extra);
+  for (QPushButton* button : {yesButton, noButton, cancelButton})
+    button->move(button->x(), kButtonTop + extra);
+  centreOnWindow(*this, parentWidget() ? parentWidget()->window() : nullptr);
+}
 
 void TYesNoCancelForm::setYesCaption(const QString& caption) { yesButton->setText(caption); }
 

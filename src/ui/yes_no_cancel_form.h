@@ -8,19 +8,26 @@
 class QAction;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 class TYesNoCancelForm : public QDialog {
   Q_OBJECT
  public:
   enum Answer { Yes = 6, No = 7, Cancel = 2 };
 
+  static constexpr int kHeight = 188;
+  static constexpr int kMessageHeight = 56;
+  static constexpr int kButtonTop = 116;
+
   explicit TYesNoCancelForm(QWidget* owner = nullptr);
 
+  // The box grows to show the whole text (it scrolls beyond the screen).
   void setMessage(const QString& text);
   void setYesCaption(const QString& caption);
   void setNoCaption(const QString& caption);
 
   QLabel* message;
+  QScrollArea* messageArea;  // holds message
   QPushButton* yesButton;
   QPushButton* noButton;
   QPushButton* cancelButton;

@@ -7,17 +7,26 @@
 class QAction;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 class TYesNoForm : public QDialog {
   Q_OBJECT
  public:
+  static constexpr int kHeight = 162;
+  static constexpr int kMessageHeight = 48;
+  static constexpr int kButtonTop = 96;
+
   explicit TYesNoForm(QWidget* owner = nullptr);
 
+  // The box grows to show the whole text (it scrolls beyond the screen).
   void setMessage(const QString& text);
   // Hides the no button and turns yes into a single "确定" near the middle.
   void makeMessageOnly();
+  // Puts the focus, and so Enter and Space, on yes or on no.
+  void focusAnswer(bool yes);
 
   QLabel* message;
+  QScrollArea* messageArea;  // holds message
   QPushButton* yesButton;
   QPushButton* noButton;
   QAction* yesAction;  // F10

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "ui/input_form.h"
 #include "ui/yes_no_cancel_form.h"
@@ -48,7 +49,9 @@ TEST(StandardDialogs, AskYesNoIsTrueOnlyForYes) {
 }
 
 TEST(StandardDialogs, MessageHasOneCentredOkButtonAndClosesOnAnyKey) {
-  for (Step step : {click("yesButton"), key(Qt::Key_F10), key(Qt::Key_F12), closeBox()}) {
+  for (Step step : {click("yesButton"), key(Qt::Key_F10), key(Qt::Key_F12), closeBox(),
+                    key(Qt::Key_Return), key(Qt::Key_Enter), key(Qt::Key_Space),
+                    key(Qt::Key_Escape)}) {
     bool stillOpen = true;
     platform::ModalHookScope hook(onShownDialog([&](QDialog& d) {
       auto& form = static_cast<TYesNoForm&>(d);
@@ -60,6 +63,29 @@ TEST(StandardDialogs, MessageHasOneCentredOkButtonAndClosesOnAnyKey) {
     }));
     showMessage(QStringLiteral("资料库开启错误."));
     EXPECT_FALSE(stillOpen);
+  }
+}
+
+// Enter and Space press the focused answer; a question whose yes deletes
+// or replaces starts on no, so a hasty Enter keeps the data.
+TEST(StandardDialogs, EnterAndSpacePressTheFocusedAnswer) {
+  struct Case { const char* how; StartOn focus; std::vector<Qt::Key> keys; bool expected; } cases[] = {
+      {"Enter, plain question", StartOn::Yes, {Qt::Key_Return}, true},
+      {"Space, plain question", StartOn::Yes, {Qt::Key_Space}, true},
+      {"Enter on a delete question", StartOn::No, {Qt::Key_Return}, false},
+      {"keypad Enter on a delete question", StartOn::No, {Qt::Key_Enter}, false},
+      {"Space on a delete question", StartOn::No, {Qt::Key_Space}, false},
+      {"Shift+Tab to yes, then Enter", StartOn::No, {Qt::Key_Backtab, Qt::Key_Return}, true},
+      {"Tab to no, then Enter", StartOn::Yes, {Qt::Key_Tab, Qt::Key_Return}, false},
+      {"Esc on a delete question", StartOn::No, {Qt::Key_Escape}, false},
+      {"F10 still says yes", StartOn::No, {Qt::Key_F10}, true},
+  };
+  for (const Case& c : cases) {
+    platform::ModalHookScope hook(onShownDialog([&](QDialog& d) {
+      for (Qt::Key k : c.keys) pressKey(d, k);
+      EXPECT_FALSE(d.isVisible()) << c.how;
+    }));
+    EXPECT_EQ(askYesNo(QStringLiteral("删除3个资料吗?"), nullptr, c.focus), c.expected) << c.how;
   }
 }
 
