@@ -124,7 +124,8 @@ TEST(PrintPreviewControls, DrawsWhatTheTableSaysAndContinuesTheMemo) {
     EXPECT_TRUE(last.contains(after)) << after;
     EXPECT_FALSE(first.contains(after)) << after;
   }
-  QString shortDate = QLocale::system().toString(date->date(), QLocale::ShortFormat);
+  // Dates are written in the program's own (Chinese) locale, not the system's.
+  QString shortDate = QLocale().toString(date->date(), QLocale::ShortFormat);
   bool dateFound = false;
   for (const printtest::Word& word : last.words) dateFound |= shortDate.startsWith(word.text) && !word.text.isEmpty();
   EXPECT_TRUE(dateFound) << shortDate.toStdString();
