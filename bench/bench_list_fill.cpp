@@ -289,6 +289,9 @@ int main(int argc, char** argv) {
   briskoDatabase().close();
   std::printf("customers: %d (a third with pictures), inserted in %.0f ms\n", kCustomers, building);
 
+  // What building the database left in this process, so the list's own
+  // share of the figure below can be told apart.
+  const double beforeWindow = residentMegabytes();
   TCustomerListForm window;
   window.resize(1280, 800);
   window.show();
@@ -326,7 +329,8 @@ int main(int argc, char** argv) {
               start / whole > 0.2 ? "  (over 0.20)" : "");
   std::printf("refill to first screen (no filter) %.1f ms\n", firstScreen);
   std::printf("typed character to first screen %.1f ms median%s\n", typed, typed >= 100 ? "  (over 100 ms)" : "");
-  std::printf("resident with %d rows listed: %.0f MB%s\n", kCustomers, memory, memory >= 120 ? "  (over 120 MB)" : "");
+  std::printf("resident with %d rows listed: %.0f MB%s (%.0f MB before the window)\n", kCustomers, memory,
+              memory >= 120 ? "  (over 120 MB)" : "", beforeWindow);
   briskoDatabase().close();
   std::printf("worst ratio: %.2f\n", worst);
   return 0;

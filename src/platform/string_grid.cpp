@@ -170,6 +170,7 @@ void StringGrid::setRowSource(std::unique_ptr<RowSource> source, int firstRows) 
   showSortMark();
   if (!source) return;
   source_ = std::move(source);
+  model_->reserveRows(source_->total());
   if (readRows(firstRows)) pieceTimer_->start(0);
 }
 

@@ -43,6 +43,8 @@ class StringGridModel : public QAbstractTableModel {
   void clearRows();
   // Appends the rows of `piece` after the last row.
   void appendRows(const StringTable& piece);
+  // Makes room for this many rows, so a table filled in pieces grows once.
+  void reserveRows(int rows) { table_.reserve(rows, 120); }
   void setCell(int row, int column, std::string_view text);
   void sortByColumn(int column, bool numeric, bool ascending);
 
