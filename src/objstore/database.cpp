@@ -41,6 +41,7 @@ dbDatabase::dbDatabase(dbAccessType access, std::size_t, std::size_t, std::size_
 dbDatabase::~dbDatabase() {
   close();
   forget(this);
+  for (dbChangeWatch* watch : watches_) watch->database_ = nullptr;
 }
 
 dbDatabase* dbDatabase::current() { return openDatabases().empty() ? nullptr : openDatabases().back(); }
@@ -124,11 +125,36 @@ bool dbDatabase::connectServer() {
 
 int dbDatabase::changeSocket() const { return engine_ ? engine_->notificationSocket() : -1; }
 
-std::vector<std::string> dbDatabase::takeChangedTables() {
+void dbDatabase::gatherChanges() {
   std::vector<std::string> tables;
   if (engine_) engine_->takeAnnounced(tables);
-  std::sort(tables.begin(), tables.end());
-  tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
+  for (const std::string& table : tables) {
+    changedElsewhereTables_.insert(table);
+    for (dbChangeWatch* watch : watches_) watch->tables_.insert(table);
+  }
+}
+
+std::vector<std::string> dbDatabase::takeChangedTables() {
+  gatherChanges();
+  std::vector<std::string> tables(changedElsewhereTables_.begin(), changedElsewhereTables_.end());
+  changedElsewhereTables_.clear();
+  return tables;
+}
+
+dbChangeWatch::dbChangeWatch(dbDatabase& database) : database_(&database) {
+  database.watches_.push_back(this);
+}
+
+dbChangeWatch::~dbChangeWatch() {
+  if (!database_) return;
+  auto& watches = database_->watches_;
+  watches.erase(std::remove(watches.begin(), watches.end(), this), watches.end());
+}
+
+std::vector<std::string> dbChangeWatch::take() {
+  if (database_) database_->gatherChanges();
+  std::vector<std::string> tables(tables_.begin(), tables_.end());
+  tables_.clear();
   return tables;
 }
 

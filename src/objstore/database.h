@@ -32,6 +32,7 @@
 struct sqlite3;
 class dbEngine;
 class dbStatement;
+class dbChangeWatch;
 
 class dbDatabase {
  public:
@@ -87,7 +88,9 @@ class dbDatabase {
   // watches changeSocket() (a descriptor that becomes readable when one
   // arrives; -1 on a file, where no one else writes) and then asks
   // takeChangedTables() which tables changed since the last call (each
-  // named once). Every commit that changed rows tells the others.
+  // named once). Every commit that changed rows tells the others. A reader
+  // that must not miss what another reader took (the main list and the
+  // event list, open at once) keeps a dbChangeWatch of its own instead.
   int changeSocket() const;
   std::vector<std::string> takeChangedTables();
 
@@ -194,8 +197,36 @@ class dbDatabase {
   bool failed_ = false;  // a call failed since the last commit or rollback
   bool changedElsewhere_ = false;
   std::set<std::string> changedTables_;  // by this transaction, told at commit
+  // Tables changed elsewhere: not yet taken by takeChangedTables(), and
+  // the watches, each with its own account.
+  std::set<std::string> changedElsewhereTables_;
+  std::vector<dbChangeWatch*> watches_;
+  friend class dbChangeWatch;
+  // Moves what the engine heard into every reader's account.
+  void gatherChanges();
   std::map<std::string, std::unique_ptr<dbStatement>> statements_;
   std::vector<const dbTableDescriptor*> boundTables_;
   std::vector<std::string> registeredFunctions_;
   std::set<const dbColumn*> inlineBytes_;  // byte arrays still inside their rows
+};
+
+// One reader's own account of the tables other workstations changed: the
+// main list and the event list each keep one, so neither takes the other's
+// news (takeChangedTables() and every watch see each change). A watch sees
+// what arrives after it was made; it may outlive its database.
+class dbChangeWatch {
+ public:
+  explicit dbChangeWatch(dbDatabase& database);
+  ~dbChangeWatch();
+  dbChangeWatch(const dbChangeWatch&) = delete;
+  dbChangeWatch& operator=(const dbChangeWatch&) = delete;
+
+  // The tables changed since the last call, each named once ("*": every
+  // table may have changed, after a restore). Empty on a file.
+  std::vector<std::string> take();
+
+ private:
+  friend class dbDatabase;
+  dbDatabase* database_;
+  std::set<std::string> tables_;
 };

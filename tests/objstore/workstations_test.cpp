@@ -2,6 +2,7 @@
 // workstation, no lost update, unique numbers taken under a lock, and
 // failures to connect told apart.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +122,31 @@ TEST_F(Workstations, AnEditorKeepsTheVersionItShowedAcrossCursors) {
   EXPECT_FALSE(writer.update());
   EXPECT_TRUE(first_.changedElsewhere());
   first_.rollback();
+}
+
+// The main list and the event list read the news at once: what one takes,
+// the other still gets, and the database's own reader too.
+TEST_F(Workstations, EveryWatchSeesEachChangeMadeElsewhere) {
+  dbChangeWatch mainList(first_), eventList(first_);
+  {
+    dbChangeWatch closedEarly(first_);  // a watch gone does not disturb the rest
+  }
+  insert(second_, "elsewhere", 1);
+  insert(first_, "here", 2);  // this workstation's own commit is no news
+  std::vector<std::string> taken;
+  // The notice travels through the server: wait for it, bounded.
+  for (int i = 0; i < 100 && taken.empty(); ++i) {
+    pollfd socket{first_.changeSocket(), POLLIN, 0};
+    poll(&socket, 1, 50);
+    taken = mainList.take();
+  }
+  EXPECT_EQ(taken, std::vector<std::string>{"Gadget"});
+  EXPECT_TRUE(mainList.take().empty()) << "taken once";
+  EXPECT_EQ(eventList.take(), std::vector<std::string>{"Gadget"});
+  EXPECT_EQ(first_.takeChangedTables(), std::vector<std::string>{"Gadget"});
+  EXPECT_TRUE(eventList.take().empty());
+  dbChangeWatch later(first_);
+  EXPECT_TRUE(later.take().empty()) << "a new watch starts with nothing";
 }
 
 // Two processes each take the next number under the lock and insert it,
