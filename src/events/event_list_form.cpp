@@ -75,7 +75,10 @@ TEventListForm::TEventListForm(vortlDatabase& database, QWidget* owner)
   connect(grid, &platform::StringGrid::cellDoubleClicked, this, &TEventListForm::gridDblClick);
 
   centreOnDesktop(*this);
+  startFollowing();
 }
+
+TEventListForm::~TEventListForm() = default;
 
 void TEventListForm::setCustomer(dbReference<Customer> customer, const Customer& record) {
   customer_ = customer;
@@ -105,6 +108,7 @@ bool TEventListForm::typedPoints(double& points) const {
 void TEventListForm::fillGrid() {
   const int kept = selectedRow();
   eventIds_.clear();
+  eventVersions_.clear();
   platform::StringTable rows(4);
   dbCursor<Event> events(dbCursorViewOnly, &database_);
   dbQuery query;
@@ -114,11 +118,19 @@ void TEventListForm::fillGrid() {
       const std::string date = fromUi(shortDateText(eventDay(event->transDate)));
       rows.appendRow({date, eventStatusText(event->status), event->title, event->description});
       eventIds_.push_back(events.currentOid());
+      eventVersions_.push_back(events.currentVersion());
     }
   }
   grid->setTable(std::move(rows));
   // The selected row number stays selected while there is such a row.
   if (kept >= 0 && kept < grid->rowCount()) grid->setRowSelected(kept, true);
+}
+
+bool TEventListForm::customerStored() {
+  dbCursor<Customer> cursor(dbCursorViewOnly, &database_);
+  const bool stored = cursor.at(customer_) != nullptr;
+  database_.commit();
+  return stored;
 }
 
 int TEventListForm::selectedRow() const {
@@ -138,8 +150,9 @@ void TEventListForm::insertActionExecute() {
     Event event;
     editor.storeEvent(event);
     event.customer = customer_;
-    const bool inserted = !database_.insert(event).isNull();
-    if (commitChange(database_, inserted, QStringLiteral("事项储存失败."), this)) break;
+    if (insertEvent(database_, event, this)) break;
+    // A customer removed elsewhere takes no event: the editor closes.
+    if (!customerStored()) break;
   }
   fillGrid();
   database_.commit();
@@ -151,17 +164,13 @@ void TEventListForm::updateActionExecute() {
   const dbReference<Event> ref(eventIds_[static_cast<std::size_t>(row)]);
   TEventForm editor(this);
   prepareEditor(editor);
-  {
-    dbCursor<Event> cursor(dbCursorViewOnly, &database_);
-    const Event* stored = cursor.at(ref);
-    if (!stored) {
-      fillGrid();
-      database_.commit();
-      return;
-    }
-    editor.loadEvent(*stored);
+  std::int64_t version = 0;
+  if (!loadStoredEvent(database_, ref, editor, version)) {
+    fillGrid();
+    database_.commit();
+    return;
   }
-  editStoredEvent(database_, editor, ref, this);
+  editStoredEvent(database_, editor, ref, version, this);
   fillGrid();
   database_.commit();
 }
@@ -170,6 +179,8 @@ void TEventListForm::deleteActionExecute() {
   const int row = selectedRow();
   if (row < 0) return;
   const dbReference<Event> ref(eventIds_[static_cast<std::size_t>(row)]);
+  // The event as the list shows it: one changed elsewhere since is kept.
+  const std::int64_t version = eventVersions_[static_cast<std::size_t>(row)];
   QDate day;
   {
     dbCursor<Event> cursor(dbCursorViewOnly, &database_);
@@ -178,10 +189,7 @@ void TEventListForm::deleteActionExecute() {
   }
   database_.commit();
   if (askYesNo(QStringLiteral("删除") + shortDateText(day) + QStringLiteral("的事项吗?"), this, StartOn::No)) {
-    dbCursor<Event> cursor(dbCursorForUpdate, &database_);
-    // An event already gone is as good as removed.
-    const bool removed = !cursor.at(ref) || cursor.remove();
-    commitChange(database_, removed, QStringLiteral("事项删除失败."), this);
+    removeStoredEvent(database_, ref, version, this);
   }
   fillGrid();
   database_.commit();

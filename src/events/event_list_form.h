@@ -5,12 +5,16 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "store/records.h"
 
 class QAction;
+class QTimer;
+class dbChangeWatch;
 class TEventForm;
 class QLineEdit;
 class QPushButton;
@@ -24,6 +28,7 @@ class TEventListForm : public QDialog {
   Q_OBJECT
  public:
   TEventListForm(vortlDatabase& database, QWidget* owner = nullptr);
+  ~TEventListForm() override;
 
   // Shows the customer in the header and its events in the grid.
   void setCustomer(dbReference<Customer> customer, const Customer& record);
@@ -66,6 +71,13 @@ class TEventListForm : public QDialog {
   void exitActionExecute();
   void gridDblClick(int row, int column);
 
+  // On a shared database the list follows the other workstations: every
+  // second (followTimer) the events they changed are shown again, keeping
+  // the selected event and the scroll position; never while another window
+  // is open over this one (the change waits until it closes).
+  void followOtherWorkstations();
+  QTimer* followTimer = nullptr;  // null on a file
+
   // Closing by any way first checks the points: a text that is not a
   // number is reported and the window stays open.
   void done(int result) override;
@@ -75,10 +87,15 @@ class TEventListForm : public QDialog {
   int selectedRow() const;
   // An editor with this window's customer header.
   void prepareEditor(TEventForm& editor) const;
+  void startFollowing();
+  // False when another workstation removed the customer.
+  bool customerStored();
 
   vortlDatabase& database_;
   dbReference<Customer> customer_;
   std::vector<db_oid> eventIds_;
+  std::vector<std::int64_t> eventVersions_;  // as the grid shows each event
+  std::unique_ptr<dbChangeWatch> changes_;
   QString markShown_;
   double markStored_ = 0;
 };

@@ -138,6 +138,7 @@ void TEventReportForm::updateActionExecute() {
   if (selected.empty()) return;
   const dbReference<Event> ref(std::stoull("0" + grid->cell(selected.front(), idColumn)));
   TEventForm editor(this);
+  std::int64_t version = 0;  // the event as the editor shows it
   {
     dbCursor<Event> events(dbCursorViewOnly, &database_);
     const Event* event = events.at(ref);
@@ -150,8 +151,9 @@ void TEventReportForm::updateActionExecute() {
       editor.setHeader(QString::number(customer->id), toUi(customer->name), toUi(customer->person));
     }
     editor.loadEvent(*event);
+    version = events.currentVersion();
   }
-  editStoredEvent(database_, editor, ref, this);
+  editStoredEvent(database_, editor, ref, version, this);
   if (lastFilter_) fillGrid(*lastFilter_);
 }
 
