@@ -319,10 +319,7 @@ void TChequeForm::previewButtonClick() {
 // ---- printing and recording ----
 
 bool TChequeForm::numberRecorded(const std::string& number, const dbReference<ChequeSetup>& setup) {
-  dbCursor<Cheque> cheques(&database_);
-  dbQuery recorded;
-  recorded = "setup=", setup, "and chequeNo=", dbString(number);
-  const bool found = cheques.select(recorded) > 0;
+  const bool found = chequeNumberRecorded(database_, number, setup);
   database_.commit();
   return found;
 }
@@ -344,72 +341,110 @@ bool TChequeForm::prepareCheque(PendingCheque& pending) {
   cheque.setup = layoutAt(index);
   const QDate date = transDate->date();
   cheque.transDate = dbDateTime(date.year(), date.month(), date.day(), time_.hour(), time_.minute(), time_.second());
+  pending.typed = cheque.chequeNo;
   pending.layoutIndex = index;
   pending.autoSave = autoSaveCheque->isChecked();
   pending.record = pending.autoSave;
-  int4 number = 0;
-  pending.numberAfter = cheque.chequeNo;
-  if (pending.record && chequeNumber(cheque.chequeNo, number)) pending.numberAfter = std::to_string(number + 1);
-  if (!cheque.chequeNo.empty() && numberRecorded(cheque.chequeNo, cheque.setup) &&
-      !askYesNo(QStringLiteral("支票号码 ") + chequeNo->text() + QStringLiteral(" 已有记录, 仍然列印吗?"), this, StartOn::No))
-    return false;
+  // The number the window showed, which another workstation has moved past
+  // since, is not asked about: the next free number is taken instead.
+  int4 typed = 0;
+  const bool movedOn = chequeNumber(cheque.chequeNo, typed) && typed == shown_.chequeNo &&
+                       storedChequeNumber(database_, cheque.setup) > shown_.chequeNo;
+  if (!movedOn && !cheque.chequeNo.empty() && numberRecorded(cheque.chequeNo, cheque.setup)) {
+    if (!askYesNo(QStringLiteral("支票号码 ") + chequeNo->text() + QStringLiteral(" 已有记录, 仍然列印吗?"), this,
+                  StartOn::No))
+      return false;
+    pending.recordedAgreed = true;
+  }
   return true;
 }
 
-bool TChequeForm::storePrinted(const std::vector<PendingCheque>& printed) {
-  vortlCursor<ChequeSetup> setups(&database_, dbCursorForUpdate);
-  setups.select();
-  bool stored = true;
-  for (const PendingCheque& pending : printed) {
-    if (pending.record) stored = !database_.insert(pending.cheque).isNull() && stored;
-    ChequeSetup* setup = setups.atPosition(pending.layoutIndex);
-    if (!setup) continue;
-    setup->autoSaveCheque = pending.autoSave;
-    int4 number = 0;
-    if (chequeNumber(pending.numberAfter, number)) setup->chequeNo = number;
-    stored = setups.update() && stored;
+bool TChequeForm::reserveNumber(PendingCheque& pending) {
+  ChequeNumberRequest request;
+  request.cheque = pending.cheque;
+  request.typed = pending.cheque.chequeNo;
+  request.seen = shown_.chequeNo;
+  request.record = pending.record;
+  request.autoSave = pending.autoSave;
+  request.recordedAgreed = pending.recordedAgreed;
+  ChequeNumberReservation& reserved = pending.reservation;
+  switch (reserveChequeNumber(database_, request, reserved)) {
+    case ChequeNumberResult::Reserved:
+      break;
+    case ChequeNumberResult::Taken:
+      showMessage(QStringLiteral("支票号码 ") + chequeNo->text() + QStringLiteral(" 已被其他用户使用, 没有列印."), this);
+      return false;
+    case ChequeNumberResult::Failed:
+      reportDatabaseFailure("资料储存失败.");
+      return false;
   }
-  if (!stored || !database_.commit()) {
-    reportDatabaseFailure("支票已列印, 但记录储存失败.");
-    return false;
-  }
+  pending.cheque.chequeNo = reserved.number;
+  if (reserved.setup == shownLayout()) shown_.chequeNo = reserved.after;
+  // The box shows the number that follows: the next cheque's.
+  const QString typed = chequeNo->text();
+  chequeNo->setText(reserved.numberStored && pending.record ? QString::number(reserved.after) : toUi(reserved.number));
+  if (reserved.takenElsewhere)
+    showMessage(QStringLiteral("支票号码 ") + typed + QStringLiteral(" 已被其他用户使用, 这张支票用 ") +
+                    toUi(reserved.number) + QStringLiteral("."),
+                this);
   return true;
+}
+
+void TChequeForm::releaseNumbers(const std::vector<PendingCheque>& reserved) {
+  bool released = true;
+  for (auto pending = reserved.rbegin(); pending != reserved.rend(); ++pending) {
+    int4 stored = 0;
+    const ChequeNumberReservation& taken = pending->reservation;
+    if (!releaseChequeNumber(database_, taken, &stored)) {
+      released = false;
+      continue;
+    }
+    // The box shows again what the user typed, or the layout's number when
+    // the number typed had gone to another workstation.
+    if (taken.setup == shownLayout()) {
+      shown_.chequeNo = stored;
+      chequeNo->setText(taken.takenElsewhere ? QString::number(stored) : toUi(pending->typed));
+    }
+  }
+  if (!released) reportDatabaseFailure("支票没有列印, 但记录无法删除.");
 }
 
 bool TChequeForm::printButtonClick() {
   PendingCheque pending;
   if (!prepareCheque(pending)) return false;
+  if (!reserveNumber(pending)) return false;
   drawBack_ = false;
   if (!beginPrintRun()) {
+    releaseNumbers({pending});
     showMessage(QStringLiteral("没有列印, 支票没有记录."), this);
     return false;
   }
   const bool page = LayoutForm::printActionExecute();
   const bool finished = endPrintRun();  // a failure is told there
   drawLayoutPage();
-  if (!page || !finished) return false;
-  chequeNo->setText(toUi(pending.numberAfter));
-  const bool stored = storePrinted({pending});
+  if (!page || !finished) {
+    releaseNumbers({pending});
+    return false;
+  }
   if (isVisible()) exitButton->setFocus();
-  return stored;
+  return true;
 }
 
 bool TChequeForm::beginBatch() {
   batch_.clear();
-  batchNumbers_.clear();
   drawBack_ = false;
   return beginPrintRun();
 }
 
 bool TChequeForm::printInBatch() {
-  // The number of a layout already used in this batch follows on.
-  auto next = batchNumbers_.find(category->currentIndex());
-  if (next != batchNumbers_.end()) chequeNo->setText(toUi(next->second));
+  // The layout was loaded for this cheque: its number follows the numbers
+  // this batch has taken already.
   PendingCheque pending;
-  if (!prepareCheque(pending)) return false;
-  if (!LayoutForm::printActionExecute()) return false;
-  batchNumbers_[pending.layoutIndex] = pending.numberAfter;
-  chequeNo->setText(toUi(pending.numberAfter));
+  if (!prepareCheque(pending) || !reserveNumber(pending)) return false;
+  if (!LayoutForm::printActionExecute()) {
+    releaseNumbers({pending});
+    return false;
+  }
   batch_.push_back(std::move(pending));
   return true;
 }
@@ -417,8 +452,9 @@ bool TChequeForm::printInBatch() {
 bool TChequeForm::endBatch() {
   std::vector<PendingCheque> printed = std::move(batch_);
   batch_.clear();
-  if (!endPrintRun()) return false;
-  return printed.empty() || storePrinted(printed);
+  if (endPrintRun()) return true;
+  releaseNumbers(printed);
+  return false;
 }
 
 void TChequeForm::saveChequeButtonClick() {
@@ -448,22 +484,34 @@ void TChequeForm::saveChequeButtonClick() {
   showMessage(QStringLiteral("支票己成功储存."), this);
 }
 
-// The layout keeps the number and the check box between uses.
+// The layout keeps the number and the check box between uses. The number
+// is written only when the user typed another one than the layout's: the
+// number shown may be behind one that another workstation has taken since.
 bool TChequeForm::storeNumber(bool withCheckBox) {
-  vortlCursor<ChequeSetup> setups(&database_, dbCursorForUpdate);
-  setups.select();
-  ChequeSetup* setup = setups.atPosition(category->currentIndex());
-  if (!setup) {
+  const dbReference<ChequeSetup> setup = layoutAt(category->currentIndex());
+  if (setup.isNull() || !database_.lockName(chequeNumberLock(setup))) {
     database_.commit();
     return false;
   }
-  if (withCheckBox) setup->autoSaveCheque = autoSaveCheque->isChecked();
+  dbCursor<ChequeSetup> setups(&database_, dbCursorForUpdate);
+  ChequeSetup* stored = setups.at(setup);
+  if (!stored) {
+    database_.commit();
+    return false;
+  }
+  if (withCheckBox) stored->autoSaveCheque = autoSaveCheque->isChecked();
   int4 number = 0;
-  if (chequeNumber(fromUi(chequeNo->text()), number)) setup->chequeNo = number;
+  const bool typed = chequeNumber(fromUi(chequeNo->text()), number) && number != shown_.chequeNo;
+  if (typed) stored->chequeNo = number;
+  if (!withCheckBox && !typed) {
+    database_.commit();
+    return true;
+  }
   if (!setups.update() || !database_.commit()) {
     reportDatabaseFailure("资料储存失败.");
     return false;
   }
+  if (setup == shownLayout()) shown_.chequeNo = stored->chequeNo;
   return true;
 }
 

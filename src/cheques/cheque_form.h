@@ -2,7 +2,8 @@
 // for a payee and an amount, whose words are written at once, dated by the
 // date picker; prints a text on the back; records every printed cheque in
 // the register (Cheque) when "列印时自动储存" is on, and advances the cheque
-// number, which the layout keeps between uses. It opens the layout window
+// number, which the layout keeps between uses and which is taken for each
+// cheque before it prints (cheque_numbers.h). It opens the layout window
 // ("格式设定") and the register ("支票报表").
 //
 // A layout window without the list commands and without questions about
@@ -18,6 +19,7 @@
 #include <map>
 #include <vector>
 
+#include "cheques/cheque_numbers.h"
 #include "layouts/layout_table_form.h"
 #include "store/records.h"
 
@@ -111,10 +113,12 @@ class TChequeForm : public layouts::LayoutTableForm<ChequeSetup> {
  private:
   struct PendingCheque {
     Cheque cheque;
+    std::string typed;  // the number in the box when the cheque was prepared
     bool record = false;
     int layoutIndex = 0;
-    std::string numberAfter;  // the layout's number after this cheque
     bool autoSave = true;
+    bool recordedAgreed = false;  // the register held the number; the user said print
+    ChequeNumberReservation reservation;
   };
 
   void buildControls();
@@ -123,12 +127,16 @@ class TChequeForm : public layouts::LayoutTableForm<ChequeSetup> {
   // Words again when the amount changed since they were written.
   void refreshWords();
   // Checks before a print: a layout, an amount above 0, a number not yet
-  // recorded (or the user's yes). Fills the record and the next number.
+  // recorded (or the user's yes). Fills the record.
   bool prepareCheque(PendingCheque& pending);
-  // Records the cheque (when asked) and stores the number and the check
-  // box in its layout; commits. False, with the user told, on failure.
-  bool storePrinted(const std::vector<PendingCheque>& printed);
-  // Stores the number (and the check box) into the layout shown; commits.
+  // Takes the number for the cheque (cheque_numbers.h) before it prints and
+  // shows the number that follows; says so when another workstation took
+  // the number shown. False, with the user told, when nothing was taken.
+  bool reserveNumber(PendingCheque& pending);
+  // Gives back the numbers of cheques that did not print.
+  void releaseNumbers(const std::vector<PendingCheque>& reserved);
+  // Stores the number typed (when the user changed it) and the check box
+  // into the layout shown; commits.
   bool storeNumber(bool withCheckBox);
   bool numberRecorded(const std::string& number, const dbReference<ChequeSetup>& setup);
 
@@ -138,5 +146,4 @@ class TChequeForm : public layouts::LayoutTableForm<ChequeSetup> {
   std::string wordsAmount_;  // the amount text the words were made from
   bool drawBack_ = false;
   std::vector<PendingCheque> batch_;
-  std::map<int, std::string> batchNumbers_;  // layout index -> next number in this batch
 };

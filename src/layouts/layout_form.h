@@ -214,11 +214,12 @@ class LayoutForm : public QDialog {
 
   // Shows the message of a database call that failed and rolls back.
   void reportDatabaseFailure(const char* utf8Message);
+  // Fills the layout list with `names` (the shown layout is not reloaded).
+  void fillLayoutList(const std::vector<std::string>& names);
 
   vortlDatabase& database_;
 
  private:
-  void fillLayoutList(const std::vector<std::string>& names);
   QString layoutName(int index);
   bool askSaveChanges();
   bool printThrough(LayoutPrintJob& job);

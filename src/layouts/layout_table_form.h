@@ -12,9 +12,14 @@
 // storeLayout copies everything but the name and the pictures, reading the
 // numbers through `read`; when read fails, nothing is written. The list
 // position of a layout is its position among all records in storage order;
-// each command selects all records and moves there.
+// each command selects all records and moves there. A save writes into the
+// layout shown (found by its reference) only while the row is as it was
+// when shown: a layout that another workstation saved meanwhile is refused
+// with "资料已被其他用户更改, 请重新读取." and shown as stored now.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +51,10 @@ class LayoutTableForm : public LayoutForm {
     return index;
   }
 
+  // The layout shown and its row version as read when it was shown.
+  const dbReference<Setup>& shownLayout() const { return shownRef_; }
+  std::int64_t shownVersion() const { return shownVersion_; }
+
  protected:
   using LayoutForm::LayoutForm;
 
@@ -74,7 +83,11 @@ class LayoutTableForm : public LayoutForm {
     vortlCursor<Setup> cursor(&database_);
     cursor.select();
     const Setup* setup = cursor.atPosition(index);
-    if (setup) loadLayout(*setup);
+    if (setup) {
+      shownRef_ = cursor.currentId();
+      shownVersion_ = cursor.currentVersion();
+      loadLayout(*setup);
+    }
     database_.commit();
     return setup != nullptr;
   }
@@ -82,7 +95,11 @@ class LayoutTableForm : public LayoutForm {
   bool storeLayoutAt(int index) override {
     vortlCursor<Setup> cursor(&database_, dbCursorForUpdate);
     cursor.select();
-    Setup* setup = cursor.atPosition(index);
+    // The layout shown is found by its reference: another workstation may
+    // have added or removed layouts before it.
+    const bool shown = index == shownIndex() && !shownRef_.isNull();
+    Setup* setup = shown ? cursor.seek(shownRef_) : cursor.atPosition(index);
+    if (shown && setup) cursor.setCurrentVersion(shownVersion_);
     if (!setup) {
       // The layout shown is gone from the table: nothing can be stored.
       reportDatabaseFailure("资料储存失败.");
@@ -99,11 +116,34 @@ class LayoutTableForm : public LayoutForm {
       database_.rollback();
       return false;
     }
-    if (!cursor.update() || !database_.commit()) {
+    if (!cursor.update()) {
+      if (database_.changedElsewhere()) {
+        showStoredAgain();
+        return false;
+      }
       reportDatabaseFailure("资料储存失败.");
       return false;
     }
+    const std::int64_t version = cursor.currentVersion();
+    if (!database_.commit()) {
+      reportDatabaseFailure("资料储存失败.");
+      return false;
+    }
+    if (shown) shownVersion_ = version;
     return true;
+  }
+
+  // A save refused because another workstation changed the layout: nothing
+  // was written; the user is told and the window shows the layouts as
+  // stored now, the same layout when it is still there.
+  void showStoredAgain() {
+    reportDatabaseFailure("资料已被其他用户更改, 请重新读取.");
+    const dbReference<Setup> ref = shownRef_;
+    const std::vector<std::string> names = layoutNames();
+    if (names.empty()) return;
+    fillLayoutList(names);
+    showLayout(std::clamp(indexOfLayout(ref), 0, static_cast<int>(names.size()) - 1));
+    drawLayoutPage();
   }
 
   bool insertLayout(const std::string& name) override {
@@ -116,10 +156,16 @@ class LayoutTableForm : public LayoutForm {
     }
     setup.name = name;
     prepareNewLayout(setup);
-    if (!database_.insert(setup) || !database_.commit()) {
+    const dbReference<Setup> inserted = database_.insert(setup);
+    if (inserted.isNull() || !database_.commit()) {
       reportDatabaseFailure("资料储存失败.");
       return false;
     }
+    // The new layout becomes the one shown, as stored.
+    vortlCursor<Setup> cursor(&database_);
+    shownRef_ = inserted;
+    shownVersion_ = cursor.at(inserted) ? cursor.currentVersion() : 0;
+    database_.commit();
     return true;
   }
 
@@ -150,12 +196,26 @@ class LayoutTableForm : public LayoutForm {
       return false;
     }
     setup->name = name;
-    if (!cursor.update() || !database_.commit()) {
+    // The rename writes the row as stored now. The layout shown keeps its
+    // version only when the window showed that row as stored: a change
+    // another workstation made before is still found by the next save.
+    const bool current = cursor.currentId() == shownRef_ && cursor.currentVersion() == shownVersion_;
+    if (!cursor.update()) {
       reportDatabaseFailure("资料储存失败.");
       return false;
     }
+    const std::int64_t version = cursor.currentVersion();
+    if (!database_.commit()) {
+      reportDatabaseFailure("资料储存失败.");
+      return false;
+    }
+    if (current) shownVersion_ = version;
     return true;
   }
+
+ private:
+  dbReference<Setup> shownRef_;
+  std::int64_t shownVersion_ = 0;
 };
 
 }  // namespace layouts
