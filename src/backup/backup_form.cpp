@@ -57,8 +57,13 @@ TBackupForm::TBackupForm(vortlDatabase& database, QWidget* owner)
   };
   loadSettings();
   // The folder of the file the database object has open: the root path,
-  // also where a process opened databases in several folders in turn.
-  const std::filesystem::path file = std::filesystem::absolute(database_.fileName()).lexically_normal();
+  // also where a process opened databases in several folders in turn. A
+  // database on a server has no file: its copies and temporaries go to the
+  // data folder (the working folder), archived under the file's name.
+  const std::filesystem::path file =
+      database_.isShared()
+          ? std::filesystem::current_path() / (database_.databaseName() + kDatabaseExtension)
+          : std::filesystem::absolute(database_.fileName()).lexically_normal();
   rootPath_ = file.parent_path().string();
   fileList = {file.string()};
   // The window is made at every start (for the daily backup): the time to

@@ -2,8 +2,6 @@
 // needs: a commit on a failing disk (syncs fail with EIO, see
 // support/failing_disk.h), a damaged page under the password, a schema
 // upgrade that cannot be stored. Nothing typed or stored is lost.
-#include <sqlite3.h>
-
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,7 +12,9 @@
 #include "app/customer_list_form.h"
 #include "customer_fixture.h"
 #include "platform/string_grid.h"
+#include "support/database_sql.h"
 #include "support/failing_disk.h"
+#include "support/test_engine.h"
 
 namespace {
 
@@ -36,22 +36,10 @@ class StorageFaults : public ::testing::Test {
     file.open(QIODevice::ReadOnly);
     return file.readAll();
   }
-  // Runs one statement on the closed file with a connection of its own.
-  void execute(const char* sql) {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(folder.file("Brisko.vtl").c_str(), &raw), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-    sqlite3_close(raw);
-  }
+  // Runs one statement on the database with a connection of its own.
+  void execute(const char* sql) { executeSql(testDatabase(folder.file("Brisko.vtl")), sql); }
   int storedInteger(const char* sql) {
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(folder.file("Brisko.vtl").c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(raw, sql, -1, &statement, nullptr);
-    const int value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
-    sqlite3_finalize(statement);
-    sqlite3_close(raw);
-    return value;
+    return static_cast<int>(sqlInteger(testDatabase(folder.file("Brisko.vtl")), sql));
   }
 
   TempFolder folder;
@@ -63,6 +51,7 @@ class StorageFaults : public ::testing::Test {
 // The commit that ends "加入" fails: the user is told, the editor comes back
 // with everything typed, and saving again once the disk works stores it.
 TEST_F(StorageFaults, AnInsertWhoseCommitFailsGivesTheEditorBack) {
+  BRISKO_SQLITE_ONLY("the commit fails through the file's disk syncs");
   if (!underFailingDisk()) {
     EXPECT_EQ(rerunUnderFailingDisk(), 0);
     return;
@@ -99,6 +88,7 @@ TEST_F(StorageFaults, AnInsertWhoseCommitFailsGivesTheEditorBack) {
 // The column widths saved at exit cannot be committed: the user is told and
 // the stored widths stay as they were.
 TEST_F(StorageFaults, TheExitSaveOfTheWidthsSaysWhenItFails) {
+  BRISKO_SQLITE_ONLY("the commit fails through the file's disk syncs");
   if (!underFailingDisk()) {
     EXPECT_EQ(rerunUnderFailingDisk(), 0);
     return;
@@ -123,6 +113,7 @@ TEST_F(StorageFaults, TheExitSaveOfTheWidthsSaysWhenItFails) {
 // A damaged page under the Config row: the start is refused with a message
 // and nothing is written; it never opens the list without the login.
 TEST_F(StorageFaults, APasswordThatCannotBeReadRefusesTheStart) {
+  BRISKO_SQLITE_ONLY("damages the page of the file under the password");
   prepare(hashPassword("letmein", 1000));
   const int page = storedInteger("PRAGMA page_size");
   const int configPage = storedInteger("SELECT rootpage FROM sqlite_master WHERE name = 'Config'");
@@ -158,12 +149,13 @@ TEST_F(StorageFaults, APasswordThatCannotBeReadRefusesTheStart) {
 // An old database whose upgrade cannot be committed: the user is told as
 // for a failed open, the start ends, and the file keeps its old version.
 TEST_F(StorageFaults, AnUpgradeThatCannotBeStoredEndsTheStart) {
+  BRISKO_SQLITE_ONLY("the commit fails through the file's disk syncs");
   if (!underFailingDisk()) {
     EXPECT_EQ(rerunUnderFailingDisk(), 0);
     return;
   }
   prepare();
-  execute("UPDATE AboutConfig SET version = 4");
+  execute("UPDATE \"AboutConfig\" SET version = 4");
   const QByteArray before = fileBytes();
   DialogScript script;
   TCustomerListForm window;
@@ -177,19 +169,19 @@ TEST_F(StorageFaults, AnUpgradeThatCannotBeStoredEndsTheStart) {
   EXPECT_TRUE(script.questions.empty()) << "no 关闭系统? question";
   briskoDatabase().close();
   EXPECT_EQ(fileBytes(), before);
-  EXPECT_EQ(storedInteger("SELECT version FROM AboutConfig"), 4);
+  EXPECT_EQ(storedInteger("SELECT version FROM \"AboutConfig\""), 4);
 }
 
 // The upgrade is on disk before the login waits for the user, so no
 // transaction stays open behind the login window.
 TEST_F(StorageFaults, TheUpgradeIsCommittedBeforeTheLoginWaits) {
   prepare(hashPassword("letmein", 1000));
-  execute("UPDATE AboutConfig SET version = 4");
+  execute("UPDATE \"AboutConfig\" SET version = 4");
   int versionDuringLogin = -1;
   DialogScript script;
   platform::ModalHookScope login([&](QDialog& dialog) {
     if (auto* form = dynamic_cast<TLoginForm*>(&dialog)) {
-      versionDuringLogin = storedInteger("SELECT version FROM AboutConfig");
+      versionDuringLogin = storedInteger("SELECT version FROM \"AboutConfig\"");
       form->leaveButton->click();
     } else {
       script.hook()(dialog);
@@ -200,5 +192,5 @@ TEST_F(StorageFaults, TheUpgradeIsCommittedBeforeTheLoginWaits) {
   EXPECT_EQ(versionDuringLogin, kSchemaVersion);
   EXPECT_TRUE(script.messages.empty());
   briskoDatabase().close();
-  EXPECT_EQ(storedInteger("SELECT version FROM AboutConfig"), kSchemaVersion);
+  EXPECT_EQ(storedInteger("SELECT version FROM \"AboutConfig\""), kSchemaVersion);
 }

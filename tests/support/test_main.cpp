@@ -1,9 +1,11 @@
 // Entry point of every test executable: a QApplication on the offscreen
 // platform (windows are real, nothing is drawn on a screen), speaking Chinese
-// as the program does, then GoogleTest.
+// as the program does, then GoogleTest, on the engine BRISKO_TEST_ENGINE
+// names (support/test_engine.h).
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "support/test_engine.h"
 #include "ui/chinese_language.h"
 
 int main(int argc, char** argv) {
@@ -16,5 +18,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::installChineseLanguage();
   ::testing::InitGoogleTest(&argc, argv);
+  if (!installTestEngine()) return 1;
   return RUN_ALL_TESTS();
 }
