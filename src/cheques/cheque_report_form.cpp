@@ -60,7 +60,7 @@ TChequeReportForm::TChequeReportForm(QWidget* owner) : QDialog(owner) {
   fromDate->setDate(today.addDays(-31));
   QDate latest = today;
   {
-    dbCursor<Cheque> cheques;
+    dbCursor<Cheque> cheques(&briskoDatabase());
     if (cheques.select("order by " + dbDateTime::descent("transDate")) > 0)
       latest = localDay(cheques->transDate);
   }
@@ -68,6 +68,7 @@ TChequeReportForm::TChequeReportForm(QWidget* owner) : QDialog(owner) {
   fillSetupList();
   briskoDatabase().commit();
   enableRowCommands(false);
+  startFollowing();
 }
 
 TChequeReportForm::~TChequeReportForm() = default;
@@ -188,20 +189,29 @@ void TChequeReportForm::enableRowCommands(bool enabled) {
 }
 
 void TChequeReportForm::queryActionExecute() {
+  fillRows({0});
+  queried_ = true;
+  if (ids_.empty()) showMessage(QStringLiteral("没有资料."), this);
+}
+
+void TChequeReportForm::fillRows(const std::vector<int>& selected) {
   RegisterRows rows = selectRegisterRows(currentFilter());
   briskoDatabase().commit();
   ids_ = std::move(rows.ids);
   amounts_ = std::move(rows.amounts);
+  versions_ = std::move(rows.versions);
   {
     // One total after the fill, not one per selection step.
     QSignalBlocker quiet(grid->selectionModel());
     grid->setTable(std::move(rows.table));
-    if (!ids_.empty()) grid->setRowSelected(0, true);
+    std::vector<int> kept;
+    for (int row : selected)
+      if (row >= 0 && row < static_cast<int>(ids_.size())) kept.push_back(row);
+    grid->selectRows(kept);
   }
   fitAmountColumn();
   enableRowCommands(!ids_.empty());
   showTotals();
-  if (ids_.empty()) showMessage(QStringLiteral("没有资料."), this);
 }
 
 void TChequeReportForm::categoryChange() { queryActionExecute(); }
@@ -248,21 +258,26 @@ void TChequeReportForm::updateActionExecute() {
   if (rows.empty() || !updateAction->isEnabled()) return;
   const int row = rows.front();
   const dbReference<Cheque> ref(ids_[static_cast<std::size_t>(row)]);
+  vortlDatabase& database = briskoDatabase();
 
+  // The record as the dialog shows it, and its version: the save must
+  // still find the row so.
   Cheque record;
   SetupNames setups;
+  std::int64_t version = 0;
   {
-    dbCursor<Cheque> cheques;
+    dbCursor<Cheque> cheques(&database);
     Cheque* found = cheques.at(ref);
     if (!found) {
-      briskoDatabase().commit();
+      database.commit();
       showMessage(QStringLiteral("没有资料."), this);
       return;
     }
     record = *found;
+    version = cheques.currentVersion();
     setups = loadSetupNames();
   }
-  briskoDatabase().commit();
+  database.commit();
 
   TChequeRecordForm dialog(this);
   for (const std::string& name : setups.names) dialog.category->addItem(toUi(name));
@@ -274,13 +289,14 @@ void TChequeReportForm::updateActionExecute() {
   dialog.amount->setText(toUi(formatAmount(record.amount, -1)));
   if (platform::showModal(dialog) != QDialog::Accepted) return;
 
-  dbCursor<Cheque> cheques(dbCursorForUpdate);
+  dbCursor<Cheque> cheques(&database, dbCursorForUpdate);
   Cheque* stored = cheques.at(ref);
   if (!stored) {
-    briskoDatabase().rollback();
+    database.rollback();
     showMessage(QStringLiteral("没有资料."), this);
     return;
   }
+  cheques.setCurrentVersion(version);
   // The picker holds a date; the time of day recorded with the cheque stays.
   const QDate day = dialog.transDate->date();
   const QTime time = when.time();
@@ -292,13 +308,43 @@ void TChequeReportForm::updateActionExecute() {
   stored->description = fromUi(dialog.description->text());
   stored->amount = dialog.amountValue();
   const Cheque changed = *stored;
-  if (!cheques.update() || !briskoDatabase().commit()) {
-    briskoDatabase().rollback();
-    showMessage(QStringLiteral("更改失败: ") + toUi(briskoDatabase().lastError()), this);
+  if (!cheques.update()) {
+    const bool elsewhere = database.changedElsewhere();
+    database.rollback();
+    if (elsewhere) {
+      // Nothing was written: the row shows the record as stored now.
+      showMessage(QStringLiteral("资料已被其他用户更改, 请重新读取."), this);
+      showStoredRow(row);
+      return;
+    }
+    showMessage(QStringLiteral("更改失败: ") + toUi(database.lastError()), this);
+    return;
+  }
+  version = cheques.currentVersion();
+  if (!database.commit()) {
+    database.rollback();
+    showMessage(QStringLiteral("更改失败: ") + toUi(database.lastError()), this);
     return;
   }
   rewriteRow(row, changed, ref.getOid());
+  versions_[static_cast<std::size_t>(row)] = version;
   showTotals();
+}
+
+void TChequeReportForm::showStoredRow(int row) {
+  const db_oid id = ids_[static_cast<std::size_t>(row)];
+  dbCursor<Cheque> cheques(&briskoDatabase());
+  const Cheque* stored = cheques.at(dbReference<Cheque>(id));
+  if (stored) {
+    rewriteRow(row, *stored, id);
+    versions_[static_cast<std::size_t>(row)] = cheques.currentVersion();
+    briskoDatabase().commit();
+    showTotals();
+    return;
+  }
+  // Removed elsewhere: the list as it stands now.
+  briskoDatabase().commit();
+  refillKeepingSelection();
 }
 
 void TChequeReportForm::deleteActionExecute() {
@@ -306,15 +352,29 @@ void TChequeReportForm::deleteActionExecute() {
   if (rows.empty() || !deleteAction->isEnabled()) return;
   if (!askYesNo(QStringLiteral("删除 ") + QString::number(rows.size()) + QStringLiteral(" 个资料吗?"), this, StartOn::No))
     return;
-  dbCursor<Cheque> cheques(dbCursorForUpdate);
+  vortlDatabase& database = briskoDatabase();
+  dbCursor<Cheque> cheques(&database, dbCursorForUpdate);
   bool removed = true;
   for (int row : rows) {
-    if (cheques.at(dbReference<Cheque>(ids_[static_cast<std::size_t>(row)])))
-      removed = cheques.remove() && removed;
+    // Each record as the list showed it: one that another workstation
+    // changed since is not deleted, and neither is any other.
+    const std::size_t at = static_cast<std::size_t>(row);
+    if (!cheques.at(dbReference<Cheque>(ids_[at]))) continue;
+    cheques.setCurrentVersion(versions_[at]);
+    if (!cheques.remove()) {
+      removed = false;
+      break;
+    }
   }
-  if (!removed || !briskoDatabase().commit()) {
-    briskoDatabase().rollback();
-    showMessage(QStringLiteral("删除失败: ") + toUi(briskoDatabase().lastError()), this);
+  if (!removed || !database.commit()) {
+    const bool elsewhere = database.changedElsewhere();
+    database.rollback();
+    if (elsewhere) {
+      showMessage(QStringLiteral("资料已被其他用户更改, 请重新读取."), this);
+      refillKeepingSelection();
+      return;
+    }
+    showMessage(QStringLiteral("删除失败: ") + toUi(database.lastError()), this);
   }
   queryActionExecute();
 }

@@ -2,11 +2,17 @@
 // filtered by layout, number, payee and description; shows the count and
 // the total of the selected rows; changes or deletes records; prints the
 // list through the print preview and exports it to .csv, .xls or .xlsx.
-// Every change and delete commits at once.
+// Every change and delete commits at once, and only over the record as the
+// window showed it: a record another workstation changed meanwhile is
+// refused with "资料已被其他用户更改, 请重新读取." and shown as stored now.
+// On a shared database the list follows other workstations' changes
+// within about a second (cheque_report_follow.cpp).
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "cheques/register_rows.h"
@@ -16,7 +22,9 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QToolButton;
+class dbChangeWatch;
 
 namespace platform {
 class StringGrid;
@@ -51,6 +59,9 @@ class TChequeReportForm : public QDialog {
   QAction* exitAction;       // "退出 F12"
   QAction* helpAction;       // "说明 F1"
   QAction* selectAllAction;  // Ctrl+A
+  // Every second on a shared database: followOtherWorkstations. Null on a
+  // file.
+  QTimer* followTimer = nullptr;
 
   // ---- handlers ----
   void queryActionExecute();
@@ -68,6 +79,11 @@ class TChequeReportForm : public QDialog {
   void gridDblClick(int row, int column);
   // The count and total of the selected rows, from their stored amounts.
   void showTotals();
+  // After a change committed elsewhere to the cheques or the layouts: the
+  // list of the last query again, keeping the selected records and the
+  // scroll position. Nothing before the first query, and nothing while a
+  // window of the register's (the change dialog, a question) is open.
+  void followOtherWorkstations();
 
   // The stored amount of each row of the grid.
   const std::vector<double>& rowAmounts() const { return amounts_; }
@@ -75,6 +91,15 @@ class TChequeReportForm : public QDialog {
  private:
   void buildControls();
   void fillSetupList();
+  // Runs the query of the filters into the grid and selects the rows at
+  // `selected` that exist (no message when nothing is found).
+  void fillRows(const std::vector<int>& selected);
+  // The row `row` as its record is stored now (refilled when it is gone).
+  void showStoredRow(int row);
+  // fillRows keeping the selected records (by identifier) and the scroll
+  // position.
+  void refillKeepingSelection();
+  void startFollowing();
   RegisterFilter currentFilter() const;
   void enableRowCommands(bool enabled);
   void rewriteRow(int row, const Cheque& cheque, db_oid id);
@@ -84,4 +109,7 @@ class TChequeReportForm : public QDialog {
   std::vector<dbReference<ChequeSetup>> setups_;  // list position - 1
   std::vector<db_oid> ids_;                       // per grid row
   std::vector<double> amounts_;                   // per grid row
+  std::vector<std::int64_t> versions_;            // per grid row, as read
+  bool queried_ = false;
+  std::unique_ptr<dbChangeWatch> changes_;
 };

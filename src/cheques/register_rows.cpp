@@ -6,6 +6,7 @@
 
 #include "platform/text.h"
 #include "store/amount_format.h"
+#include "store/vortl_database.h"
 
 namespace {
 
@@ -80,12 +81,13 @@ std::vector<std::string> registerCells(const Cheque& cheque, db_oid id, const st
 RegisterRows selectRegisterRows(const RegisterFilter& filter) {
   RegisterRows rows;
   const SetupNames setups = loadSetupNames();
-  dbCursor<Cheque> cheques;
+  dbCursor<Cheque> cheques(&briskoDatabase());
   const int found = cheques.select(registerQuery(filter));
   if (found == 0) return rows;
   rows.table.reserve(found, 64);
   rows.ids.reserve(found);
   rows.amounts.reserve(found);
+  rows.versions.reserve(found);
   DayTexts days;
   std::string amount, id;
   // The layout of the row before is nearly always the layout of the next.
@@ -103,6 +105,7 @@ RegisterRows selectRegisterRows(const RegisterFilter& filter) {
                           cheque.customerName, cheque.description, amount, id});
     rows.ids.push_back(cheques.currentOid());
     rows.amounts.push_back(cheque.amount);
+    rows.versions.push_back(cheques.currentVersion());
   } while (cheques.gotoNext());
   return rows;
 }
@@ -119,7 +122,7 @@ int SetupNames::positionOf(const dbReference<ChequeSetup>& ref) const {
 
 SetupNames loadSetupNames() {
   SetupNames setups;
-  dbCursor<ChequeSetup> cursor;
+  dbCursor<ChequeSetup> cursor(&briskoDatabase());
   if (cursor.select() > 0) {
     do {
       setups.refs.push_back(cursor.currentId());

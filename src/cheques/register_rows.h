@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct RegisterRows {
   platform::StringTable table{registerColumnCount};
   std::vector<db_oid> ids;       // per row
   std::vector<double> amounts;   // per row, as stored
+  // Per row, the record's version as read: a change or a delete from the
+  // register names it, so a row another workstation changed since is not
+  // overwritten (dbAnyCursor::currentVersion).
+  std::vector<std::int64_t> versions;
 };
 
 // A date in the system's short date format (the locale Qt reports, or the
@@ -44,7 +49,8 @@ QDate localDay(const dbDateTime& moment);
 // then the layout, then the three parts, ordered by date.
 dbQuery registerQuery(const RegisterFilter& filter);
 
-// The matching cheques as register rows. Ends no transaction.
+// The matching cheques as register rows, read from briskoDatabase(). Ends no
+// transaction.
 RegisterRows selectRegisterRows(const RegisterFilter& filter);
 
 // The texts of one cheque's columns.
