@@ -49,13 +49,7 @@ LabelSheet sheetOf(const LabelSetup& setup) {
 TLabelSetupForm::TLabelSetupForm(vortlDatabase& database, QWidget* owner)
     : QDialog(owner), database_(database) {
   setWindowTitle(text("邮寄标签列印"));
-  bool found = false;
-  {
-    dbCursor<LabelSetup> cursor(dbCursorViewOnly, &database_);
-    found = cursor.select() > 0;
-    if (found) stored_ = sheetOf(*cursor.get());
-  }
-  if (!found) {
+  if (!readStored()) {
     LabelSetup setup;
     setup.top = stored_.top;
     setup.left = stored_.left;
@@ -63,8 +57,10 @@ TLabelSetupForm::TLabelSetupForm(vortlDatabase& database, QWidget* owner)
     setup.height = stored_.height;
     setup.row = stored_.rows;
     database_.insert(setup);
+    if (!database_.commit()) database_.rollback();
+    readStored();
   }
-  if (!database_.commit()) database_.rollback();
+  database_.commit();
   sheet_ = stored_;
 
   auto edit = [this](const QString& value) {
@@ -185,17 +181,33 @@ void TLabelSetupForm::printButtonClick() {
     return;
   }
 
-  // The geometry is committed here, so it is kept whatever follows.
+  // The geometry is committed here, so it is kept whatever follows; only
+  // over the record as the window showed it.
   dbCursor<LabelSetup> cursor(dbCursorForUpdate, &database_);
   LabelSetup* setup = cursor.select() > 0 ? cursor.get() : nullptr;
   bool stored = false;
   if (setup) {
+    if (cursor.currentId() == storedRef_) cursor.setCurrentVersion(storedVersion_);
     setup->top = sheet.top;
     setup->left = sheet.left;
     setup->width = sheet.width;
     setup->height = sheet.height;
     setup->row = sheet.rows;
     stored = cursor.update() && database_.commit();
+  }
+  if (!stored && database_.changedElsewhere()) {
+    // Another workstation stored the sheet meanwhile: nothing was written,
+    // the window shows the sheet as stored now and stays open.
+    database_.rollback();
+    showMessage(text("资料已被其他用户更改, 请重新读取."), this);
+    readStored();
+    database_.commit();
+    top->setText(measureText(stored_.top));
+    left->setText(measureText(stored_.left));
+    width->setText(measureText(stored_.width));
+    height->setText(measureText(stored_.height));
+    row->setText(QString::number(stored_.rows));
+    return;
   }
   if (!stored) {
     database_.rollback();
@@ -205,6 +217,15 @@ void TLabelSetupForm::printButtonClick() {
   sheet_ = sheet;
   firstLabel_ = start;
   accept();
+}
+
+bool TLabelSetupForm::readStored() {
+  dbCursor<LabelSetup> cursor(dbCursorViewOnly, &database_);
+  if (cursor.select() == 0) return false;
+  stored_ = sheetOf(*cursor.get());
+  storedRef_ = cursor.currentId();
+  storedVersion_ = cursor.currentVersion();
+  return true;
 }
 
 void TLabelSetupForm::closeButtonClick() { reject(); }

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
+
+#include "store/records.h"
 
 class QComboBox;
 class QLabel;
@@ -51,7 +54,10 @@ class TLabelSetupForm : public QDialog {
   int firstLabel() const { return firstLabel_; }
 
   // "列印": checks the values (a short message and the window stays open
-  // when one is wrong), stores and commits the geometry, closes with OK.
+  // when one is wrong), stores and commits the geometry, closes with OK. A
+  // sheet another workstation stored since the window showed it is not
+  // overwritten: "资料已被其他用户更改, 请重新读取.", the stored sheet shown,
+  // the window stays open.
   void printButtonClick();
   void closeButtonClick();
   void helpActionExecute();  // F1
@@ -61,8 +67,14 @@ class TLabelSetupForm : public QDialog {
   // shown, so an untouched measure is stored back unchanged.
   bool readMeasure(QLineEdit* edit, double stored, double& value) const;
 
+  // Reads the stored sheet, its record and the record's version; false
+  // when there is none. Ends no transaction.
+  bool readStored();
+
   vortlDatabase& database_;
   LabelSheet stored_;
+  dbReference<LabelSetup> storedRef_;
+  std::int64_t storedVersion_ = 0;
   LabelSheet sheet_;
   int firstLabel_ = 1;
 };

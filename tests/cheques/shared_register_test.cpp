@@ -1,7 +1,8 @@
 // The cheque register and the cheque layout window while another
 // workstation works on the same PostgreSQL database: a change or a delete
 // over the other desk's change is refused, nothing is written and the row
-// shows as stored; a layout saved elsewhere is not overwritten; the list
+// shows as stored; a layout or label sheet saved elsewhere is not
+// overwritten; the list
 // shows what the other desk recorded within its timer.
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,6 +15,7 @@
 #include "cheques/cheque_report_form.h"
 #include "cheques/cheque_setup_form.h"
 #include "cheques/register_rows.h"
+#include "envelopes/label_setup_form.h"
 #include "layouts/layout_controls.h"
 #include "platform/string_grid.h"
 #include "workstation_fixture.h"
@@ -184,6 +186,42 @@ TEST_F(SharedRegister, ALayoutSavedElsewhereIsNotOverwritten) {
   ASSERT_NE(read.at(layout), nullptr);
   EXPECT_EQ(read->nameLeft, 12);
   other.commit();
+}
+
+// The label sheet window showed the sheet; the other desk stored another
+// sheet meanwhile. "列印" stores nothing, shows the stored sheet and stays
+// open; from there it goes through.
+TEST_F(SharedRegister, ALabelSheetStoredElsewhereIsNotOverwritten) {
+  TLabelSetupForm form(briskoDatabase());
+  {
+    dbCursor<LabelSetup> theirs(&other, dbCursorForUpdate);
+    ASSERT_GT(theirs.select(), 0);
+    theirs->row = 9;
+    ASSERT_TRUE(theirs.update());
+    ASSERT_TRUE(other.commit());
+  }
+  auto storedSheet = [&] {
+    dbCursor<LabelSetup> read(&other);
+    LabelSetup sheet;
+    if (read.select() > 0) sheet = *read.get();
+    other.commit();
+    return sheet;
+  };
+
+  form.top->setText(QStringLiteral("15"));
+  form.printButtonClick();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), QStringLiteral("资料已被其他用户更改, 请重新读取."));
+  EXPECT_EQ(form.result(), 0) << "the window stays open";
+  EXPECT_EQ(storedSheet().row, 9);
+  EXPECT_DOUBLE_EQ(storedSheet().top, 20);
+  EXPECT_EQ(form.row->text(), QStringLiteral("9"));
+
+  form.top->setText(QStringLiteral("15"));
+  form.printButtonClick();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(storedSheet().row, 9);
+  EXPECT_DOUBLE_EQ(storedSheet().top, 15);
 }
 
 }  // namespace
