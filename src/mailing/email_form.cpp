@@ -162,10 +162,16 @@ void TEmailForm::buildMessageControls() {
 
 void TEmailForm::loadSetup() {
   MailSetup setup;
-  if (!readMailSetup(database_, setup)) {
-    commitOrTell(writeMailSetup(database_, currentSetup()));
+  if (!readMailSetup(database_, setup, setupVersion_)) {
+    database_.commit();
+    setupVersion_ = 0;
+    // The first window ever: the row starts from the window's defaults.
+    if (saveMailSetup(database_, currentSetup(), setupVersion_) != RowWrite::Written) {
+      showMessage(QStringLiteral("无法储存电邮设定."), this);
+    }
     return;
   }
+  database_.commit();
   smtpServer->setText(toUi(setup.smtpServer));
   port->setText(QString::number(storedNumber(setup.port)));
   delay->setText(QString::number(storedNumber(setup.delay)));
@@ -179,6 +185,10 @@ void TEmailForm::loadSetup() {
   html->setChecked(setup.html);
   dns->setText(toUi(setup.dns));
   setAttachments(setup.attachment);
+  seenCertificate_.clear();
+  certificate->clear();
+  acceptCertificate->setChecked(false);
+  acceptCertificate->setEnabled(false);
   if (!setup.certificate.empty()) {
     showCertificate(setup.certificate);
     acceptCertificate->setChecked(true);
@@ -237,7 +247,18 @@ bool TEmailForm::readNumbers(int& portNumber, int& pauseMs) {
 bool TEmailForm::FormClose() {
   int portNumber = 0, pauseMs = 0;
   if (!readNumbers(portNumber, pauseMs)) return false;
-  return commitOrTell(writeMailSetup(database_, currentSetup()));
+  switch (saveMailSetup(database_, currentSetup(), setupVersion_)) {
+    case RowWrite::Written:
+      return true;
+    case RowWrite::ChangedElsewhere:
+      // Nothing was written: the window shows the settings as stored now.
+      showMessage(QStringLiteral("资料已被其他用户更改, 请重新读取."), this);
+      loadSetup();
+      return false;
+    case RowWrite::Failed:
+      break;
+  }
+  return commitOrTell(false);
 }
 
 void TEmailForm::done(int result) {

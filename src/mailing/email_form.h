@@ -7,10 +7,12 @@
 
 #include <QDialog>
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "mailing/mail_run.h"
+#include "mailing/mail_templates.h"
 #include "store/records.h"
 
 class QAction;
@@ -92,7 +94,9 @@ class TEmailForm : public QDialog {
   void exitButtonClick();
   void helpActionExecute();
   // Writes every field into the MailSetup row; false (after telling the
-  // user) when the port or the pause is not a valid number.
+  // user) when the port or the pause is not a valid number, or when
+  // another workstation changed the row since the window read it (the
+  // window then shows the row as stored now).
   bool FormClose();
   bool sending() const { return sending_; }
 
@@ -116,6 +120,12 @@ class TEmailForm : public QDialog {
   // Commits what was written; otherwise rolls back and tells the user.
   bool commitOrTell(bool written = true);
   void fillTemplateList();
+  // The list as stored now, with the template of `chosen` chosen and
+  // loaded when it is still there.
+  void showStoredTemplates(db_oid chosen);
+  // True when written; otherwise tells the user and, when another
+  // workstation changed the templates, shows them as stored now.
+  bool templateWritten(RowWrite result, db_oid chosen);
   void loadTemplate(const Mail& mail);
   Mail currentTemplate(const std::string& name) const;
   void setAttachments(const std::string& lines);
@@ -131,6 +141,8 @@ class TEmailForm : public QDialog {
   std::atomic<bool> stopRequested_{false};
   bool sending_ = false;
   bool sent_ = false;
+  std::vector<ListedTemplate> templates_;  // as `mailSetting` lists them
+  std::int64_t setupVersion_ = 0;  // of the MailSetup row as shown
   std::string seenCertificate_;  // fingerprint shown in `certificate`
   std::vector<int> sentRows_;    // recipient rows (0-based, after row 0) sent to
 };

@@ -16,10 +16,29 @@ using platform::fromUi;
 using platform::toUi;
 
 void TEmailForm::fillTemplateList() {
-  mailSetting->clear();
-  for (const std::string& name : mailTemplateNames(database_)) mailSetting->addItem(toUi(name));
-  mailSetting->setCurrentIndex(-1);
+  templates_ = listMailTemplates(database_);
   database_.commit();  // ends the read; nothing was changed
+  mailSetting->clear();
+  for (const ListedTemplate& listed : templates_) mailSetting->addItem(toUi(listed.name));
+  mailSetting->setCurrentIndex(-1);
+}
+
+void TEmailForm::showStoredTemplates(db_oid chosen) {
+  fillTemplateList();
+  for (std::size_t i = 0; i < templates_.size(); ++i) {
+    if (templates_[i].row != chosen) continue;
+    mailSetting->setCurrentIndex(static_cast<int>(i));
+    mailSettingChange();
+  }
+}
+
+bool TEmailForm::templateWritten(RowWrite result, db_oid chosen) {
+  if (result == RowWrite::Written) return true;
+  if (result == RowWrite::Failed) return commitOrTell(false);
+  // Nothing was written: the list and the template as stored now.
+  showMessage(QStringLiteral("资料已被其他用户更改, 请重新读取."), this);
+  showStoredTemplates(chosen);
+  return false;
 }
 
 void TEmailForm::loadTemplate(const Mail& mail) {
@@ -46,9 +65,10 @@ Mail TEmailForm::currentTemplate(const std::string& name) const {
 
 void TEmailForm::mailSettingChange() {
   const int position = mailSetting->currentIndex();
-  if (position < 0) return;
+  if (position < 0 || position >= static_cast<int>(templates_.size())) return;
+  ListedTemplate& listed = templates_[static_cast<std::size_t>(position)];
   Mail mail;
-  const bool found = readMailTemplate(database_, position, mail);
+  const bool found = readMailTemplate(database_, listed.row, mail, listed.version);
   database_.commit();
   if (found) loadTemplate(mail);
 }
@@ -56,35 +76,34 @@ void TEmailForm::mailSettingChange() {
 void TEmailForm::addTemplateButtonClick() {
   QString name;
   if (!inputText(QStringLiteral("输入预设名称:"), name, this, false)) return;
-  if (!commitOrTell(insertMailTemplate(database_, currentTemplate(fromUi(name))))) return;
-  mailSetting->addItem(name);
-  mailSetting->setCurrentIndex(mailSetting->count() - 1);
-  mailSettingChange();
+  const db_oid row = insertMailTemplate(database_, currentTemplate(fromUi(name)));
+  if (!commitOrTell(row != 0)) return;
+  showStoredTemplates(row);
 }
 
 void TEmailForm::deleteTemplateButtonClick() {
   const int position = mailSetting->currentIndex();
-  if (position < 0) return;
+  if (position < 0 || position >= static_cast<int>(templates_.size())) return;
   const QString question =
       QStringLiteral("删除设定'") + mailSetting->itemText(position) + QStringLiteral("'吗?");
   if (!askYesNo(question, this, StartOn::No)) return;
-  if (!commitOrTell(removeMailTemplate(database_, position))) return;
-  mailSetting->removeItem(position);
-  mailSetting->setCurrentIndex(-1);
+  const ListedTemplate listed = templates_[static_cast<std::size_t>(position)];
+  if (!templateWritten(removeMailTemplate(database_, listed.row, listed.version), listed.row)) return;
+  showStoredTemplates(0);
 }
 
 void TEmailForm::saveTemplateButtonClick() {
   const int position = mailSetting->currentIndex();
-  if (position < 0) return;
+  if (position < 0 || position >= static_cast<int>(templates_.size())) return;
   QString name = mailSetting->itemText(position);
   const QString question =
       QStringLiteral("储存以上设定在 '") + name + QStringLiteral("' 吗?");
   if (!askYesNo(question, this, StartOn::No)) return;
   if (!inputText(QStringLiteral("输入预设名称:"), name, this, false)) return;
-  if (!commitOrTell(updateMailTemplate(database_, position, currentTemplate(fromUi(name))))) {
+  ListedTemplate& listed = templates_[static_cast<std::size_t>(position)];
+  const db_oid row = listed.row;
+  if (!templateWritten(updateMailTemplate(database_, row, listed.version, currentTemplate(fromUi(name))), row)) {
     return;
   }
-  mailSetting->setItemText(position, name);
-  mailSetting->setCurrentIndex(position);
-  mailSettingChange();
+  showStoredTemplates(row);
 }

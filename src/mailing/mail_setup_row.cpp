@@ -11,11 +11,40 @@ using platform::toUi;
 
 namespace {
 
-bool writeRow(vortlDatabase& database, const MailSetup& setup) {
+// Overwrites the first row as read at `version`, or inserts one.
+RowWrite writeRow(vortlDatabase& database, const MailSetup& setup, std::int64_t& version) {
   dbCursor<MailSetup> cursor(dbCursorForUpdate, &database);
-  if (cursor.select() <= 0) return database.insert(setup).getOid() != 0;
+  if (cursor.select() <= 0) {
+    if (database.insert(setup).getOid() == 0) return RowWrite::Failed;
+    version = 0;
+    return RowWrite::Written;
+  }
+  cursor.setCurrentVersion(version);
   *cursor.get() = setup;
-  return cursor.update();
+  if (cursor.update()) {
+    version = cursor.currentVersion();
+    return RowWrite::Written;
+  }
+  return database.changedElsewhere() ? RowWrite::ChangedElsewhere : RowWrite::Failed;
+}
+
+// Writes and commits; the version changes only with a commit.
+RowWrite writeAndCommit(vortlDatabase& database, const MailSetup& setup, std::int64_t& version) {
+  std::int64_t written = version;
+  RowWrite result = writeRow(database, setup, written);
+  if (result == RowWrite::Written && !database.commit()) result = RowWrite::Failed;
+  if (result != RowWrite::Written) {
+    database.rollback();
+    return result;
+  }
+  version = written;
+  return result;
+}
+
+// True when the stored row is no longer the one read at `version`.
+bool changedSince(vortlDatabase& database, std::int64_t version) {
+  dbCursor<MailSetup> cursor(dbCursorViewOnly, &database);
+  return cursor.select() > 0 && cursor.currentVersion() != version;
 }
 
 // The row as stored when a keyring holds the password: without it.
@@ -27,18 +56,18 @@ MailSetup withoutPassword(const MailSetup& setup) {
 
 }  // namespace
 
-bool readMailSetup(vortlDatabase& database, MailSetup& setup) {
+bool readMailSetup(vortlDatabase& database, MailSetup& setup, std::int64_t& version) {
   {
     dbCursor<MailSetup> cursor(dbCursorViewOnly, &database);
     if (cursor.select() <= 0) return false;
     setup = *cursor.get();
+    version = cursor.currentVersion();
   }
   const QString server = toUi(setup.smtpServer), user = toUi(setup.username);
   if (!setup.password.empty()) {
     // A copy from before the keyring, or from a machine without one.
-    if (platform::storeMailPassword(server, user, toUi(setup.password)) &&
-        writeRow(database, withoutPassword(setup))) {
-      database.commit();
+    if (platform::storeMailPassword(server, user, toUi(setup.password))) {
+      writeAndCommit(database, withoutPassword(setup), version);
     }
     return true;
   }
@@ -47,12 +76,17 @@ bool readMailSetup(vortlDatabase& database, MailSetup& setup) {
   return true;
 }
 
-bool writeMailSetup(vortlDatabase& database, const MailSetup& setup) {
+RowWrite saveMailSetup(vortlDatabase& database, const MailSetup& setup, std::int64_t& version) {
+  // Checked before the keyring is touched; the write checks again.
+  if (changedSince(database, version)) {
+    database.rollback();
+    return RowWrite::ChangedElsewhere;
+  }
   const QString server = toUi(setup.smtpServer), user = toUi(setup.username);
   const bool inKeyring = setup.password.empty()
                              ? platform::removeMailPassword(server, user)
                              : platform::storeMailPassword(server, user, toUi(setup.password));
-  return writeRow(database, inKeyring ? withoutPassword(setup) : setup);
+  return writeAndCommit(database, inKeyring ? withoutPassword(setup) : setup, version);
 }
 
 int storedNumber(int2 value) { return static_cast<std::uint16_t>(value); }

@@ -2,35 +2,60 @@
 
 #include "store/vortl_database.h"
 
-std::vector<std::string> mailTemplateNames(vortlDatabase& database) {
-  std::vector<std::string> names;
-  dbCursor<Mail> cursor(dbCursorViewOnly, &database);
-  for (Mail* mail = cursor.select() > 0 ? cursor.get() : nullptr; mail; mail = cursor.next()) {
-    names.push_back(mail->name);
-  }
-  return names;
+namespace {
+
+// Commits a write that went through; rolls back anything else.
+RowWrite finish(vortlDatabase& database, bool written) {
+  if (written && database.commit()) return RowWrite::Written;
+  const bool elsewhere = !written && database.changedElsewhere();
+  database.rollback();
+  return elsewhere ? RowWrite::ChangedElsewhere : RowWrite::Failed;
 }
 
-bool readMailTemplate(vortlDatabase& database, int position, Mail& mail) {
+}  // namespace
+
+std::vector<ListedTemplate> listMailTemplates(vortlDatabase& database) {
+  std::vector<ListedTemplate> listed;
   dbCursor<Mail> cursor(dbCursorViewOnly, &database);
-  if (position < 0 || cursor.select() <= position || !cursor.gotoPosition(position)) return false;
-  mail = *cursor.get();
+  for (Mail* mail = cursor.select() > 0 ? cursor.get() : nullptr; mail; mail = cursor.next()) {
+    listed.push_back({cursor.currentOid(), cursor.currentVersion(), mail->name});
+  }
+  return listed;
+}
+
+bool readMailTemplate(vortlDatabase& database, db_oid row, Mail& mail, std::int64_t& version) {
+  dbCursor<Mail> cursor(dbCursorViewOnly, &database);
+  const Mail* stored = row ? cursor.at(dbReference<Mail>(row)) : nullptr;
+  if (!stored) return false;
+  mail = *stored;
+  version = cursor.currentVersion();
   return true;
 }
 
-bool insertMailTemplate(vortlDatabase& database, const Mail& mail) {
-  return database.insert(mail).getOid() != 0;
+db_oid insertMailTemplate(vortlDatabase& database, const Mail& mail) {
+  return database.insert(mail).getOid();
 }
 
-bool removeMailTemplate(vortlDatabase& database, int position) {
+RowWrite removeMailTemplate(vortlDatabase& database, db_oid row, std::int64_t version) {
   dbCursor<Mail> cursor(dbCursorForUpdate, &database);
-  if (position < 0 || cursor.select() <= position || !cursor.gotoPosition(position)) return false;
-  return cursor.remove();
+  if (!row || !cursor.at(dbReference<Mail>(row))) {
+    database.rollback();
+    return RowWrite::ChangedElsewhere;
+  }
+  cursor.setCurrentVersion(version);
+  return finish(database, cursor.remove());
 }
 
-bool updateMailTemplate(vortlDatabase& database, int position, const Mail& mail) {
+RowWrite updateMailTemplate(vortlDatabase& database, db_oid row, std::int64_t& version, const Mail& mail) {
   dbCursor<Mail> cursor(dbCursorForUpdate, &database);
-  if (position < 0 || cursor.select() <= position || !cursor.gotoPosition(position)) return false;
-  *cursor.get() = mail;
-  return cursor.update();
+  Mail* stored = row ? cursor.at(dbReference<Mail>(row)) : nullptr;
+  if (!stored) {
+    database.rollback();
+    return RowWrite::ChangedElsewhere;
+  }
+  cursor.setCurrentVersion(version);
+  *stored = mail;
+  const RowWrite result = finish(database, cursor.update());
+  if (result == RowWrite::Written) version = cursor.currentVersion();
+  return result;
 }

@@ -558,7 +558,7 @@ bool dbDatabase::updateRow(const dbTableDescriptor& table, db_oid oid, const voi
   for (const dbColumn* column : bytes) {
     if (!writeBytes(table, oid, *column, record, false)) return false;
   }
-  if (version) ++*version;
+  if (version && !counter.empty()) ++*version;  // a file keeps no count: 0 stays 0
   changedTables_.insert(table.name());
   return true;
 }

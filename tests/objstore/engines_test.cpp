@@ -257,6 +257,13 @@ TEST_P(Engines, CursorsMoveUpdateAndRemove) {
   EXPECT_FALSE(cursor.gotoPosition(5));
   cursor->name = "two";
   ASSERT_TRUE(cursor.update());
+  {
+    // A window keeps the version after its save and names it at the next.
+    dbCursor<Gadget> again(&db_);
+    ASSERT_NE(again.at(dbReference<Gadget>(cursor.currentOid())), nullptr);
+    EXPECT_EQ(cursor.currentVersion(), again.currentVersion()) << "the version written is the one stored";
+    EXPECT_EQ(again.currentVersion() == 0, GetParam() == Engine::SQLite) << "a file keeps no count";
+  }
   ASSERT_TRUE(cursor.remove());  // 2 goes; 1 becomes current
   EXPECT_EQ(cursor->number, 1);
   ASSERT_TRUE(db_.commit());
