@@ -12,10 +12,11 @@
 // storeLayout copies everything but the name and the pictures, reading the
 // numbers through `read`; when read fails, nothing is written. The list
 // position of a layout is its position among all records in storage order;
-// each command selects all records and moves there. A save writes into the
-// layout shown (found by its reference) only while the row is as it was
-// when shown: a layout that another workstation saved meanwhile is refused
-// with "资料已被其他用户更改, 请重新读取." and shown as stored now.
+// each command selects all records and moves there, except that the layout
+// shown is found by its reference. A save or removal of the layout shown
+// goes through only while its row is as it was when shown: over a change
+// another workstation saved meanwhile it is refused with
+// "资料已被其他用户更改, 请重新读取." and the layout is shown as stored now.
 #pragma once
 
 #include <algorithm>
@@ -97,8 +98,8 @@ class LayoutTableForm : public LayoutForm {
     cursor.select();
     // The layout shown is found by its reference: another workstation may
     // have added or removed layouts before it.
-    const bool shown = index == shownIndex() && !shownRef_.isNull();
-    Setup* setup = shown ? cursor.seek(shownRef_) : cursor.atPosition(index);
+    bool shown = false;
+    Setup* setup = layoutRow(cursor, index, shown);
     if (shown && setup) cursor.setCurrentVersion(shownVersion_);
     if (!setup) {
       // The layout shown is gone from the table: nothing can be stored.
@@ -172,25 +173,44 @@ class LayoutTableForm : public LayoutForm {
   bool removeLayoutAt(int index) override {
     vortlCursor<Setup> cursor(&database_, dbCursorForUpdate);
     cursor.select();
-    if (!cursor.atPosition(index)) {
+    bool shown = false;
+    if (!layoutRow(cursor, index, shown)) {
+      // The layout shown was removed elsewhere already: what the user asked.
       database_.commit();
-      return false;
+      return shown;
     }
     if (!mayRemoveLayout(cursor.currentId())) {
       database_.rollback();
       return false;
     }
-    if (!cursor.remove() || !database_.commit()) {
+    if (shown) cursor.setCurrentVersion(shownVersion_);
+    if (!cursor.remove()) {
+      if (database_.changedElsewhere()) {
+        showStoredAgain();
+        return false;
+      }
+      reportDatabaseFailure("资料删除失败.");
+      return false;
+    }
+    if (!database_.commit()) {
       reportDatabaseFailure("资料删除失败.");
       return false;
     }
     return true;
   }
 
+  // The row of the layout at list position `index`: the layout shown by its
+  // reference (`shown`), any other by its position.
+  Setup* layoutRow(vortlCursor<Setup>& cursor, int index, bool& shown) {
+    shown = index == shownIndex() && !shownRef_.isNull();
+    return shown ? cursor.seek(shownRef_) : cursor.atPosition(index);
+  }
+
   bool renameLayoutAt(int index, const std::string& name) override {
     vortlCursor<Setup> cursor(&database_, dbCursorForUpdate);
     cursor.select();
-    Setup* setup = cursor.atPosition(index);
+    bool shown = false;
+    Setup* setup = layoutRow(cursor, index, shown);
     if (!setup) {
       database_.commit();
       return false;

@@ -18,6 +18,7 @@
 #include "envelopes/label_setup_form.h"
 #include "layouts/layout_controls.h"
 #include "platform/string_grid.h"
+#include "ui/input_form.h"
 #include "workstation_fixture.h"
 
 namespace {
@@ -222,6 +223,60 @@ TEST_F(SharedRegister, ALabelSheetStoredElsewhereIsNotOverwritten) {
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(storedSheet().row, 9);
   EXPECT_DOUBLE_EQ(storedSheet().top, 15);
+}
+
+// Another desk removed the layout before the one shown, then changed the
+// one shown: a rename still renames the layout shown (not the one now at
+// its list position), and its removal is refused and removes nothing.
+TEST_F(SharedRegister, LayoutCommandsActOnTheLayoutShown) {
+  ChequeSetup second;
+  second.name = narrow("汇丰");
+  const dbReference<ChequeSetup> shownRef = other.insert(second);
+  ChequeSetup third;
+  third.name = narrow("中银");
+  other.insert(third);
+  ASSERT_TRUE(other.commit());
+  TChequeSetupForm form(briskoDatabase());
+  ASSERT_EQ(form.category->count(), 3);
+  form.category->setCurrentIndex(1);
+  form.categoryChange();
+  ASSERT_EQ(form.shownIndex(), 1);
+
+  auto names = [&] {
+    std::vector<std::string> found;
+    dbCursor<ChequeSetup> read(&other);
+    for (ChequeSetup* s = read.select() ? read.get() : nullptr; s; s = read.next()) found.push_back(s->name);
+    other.commit();
+    return found;
+  };
+  {
+    dbCursor<ChequeSetup> theirs(&other, dbCursorForUpdate);
+    ASSERT_NE(theirs.at(layout), nullptr);
+    ASSERT_TRUE(theirs.remove());
+    ASSERT_TRUE(other.commit());
+  }
+  onWindow = [](QDialog& dialog) {
+    auto& input = dynamic_cast<TInputForm&>(dialog);
+    input.edit->setText(QStringLiteral("HSBC"));
+    input.okButton->click();
+  };
+  form.renameButtonClick();
+  EXPECT_EQ(names(), (std::vector<std::string>{"HSBC", narrow("中银")}));
+
+  {
+    dbCursor<ChequeSetup> theirs(&other, dbCursorForUpdate);
+    ASSERT_NE(theirs.at(shownRef), nullptr);
+    theirs->nameTop = 66;
+    ASSERT_TRUE(theirs.update());
+    ASSERT_TRUE(other.commit());
+  }
+  messages.clear();
+  form.deleteButtonClick();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), QStringLiteral("资料已被其他用户更改, 请重新读取."));
+  EXPECT_EQ(names(), (std::vector<std::string>{"HSBC", narrow("中银")}));
+  EXPECT_EQ(form.category->count(), 2) << "the list as stored now";
+  EXPECT_EQ(form.nameTop->text(), QStringLiteral("66"));
 }
 
 }  // namespace
