@@ -85,6 +85,9 @@ class TCustomerListForm : public QMainWindow {
   // Runs the fill once typing in a filter box has paused.
   QTimer* filterTimer;
   static constexpr int kFilterPauseMilliseconds = 300;
+  // Runs followOtherWorkstations every second on a shared database; null on
+  // a file.
+  QTimer* followTimer = nullptr;
 
   // ---- commands ----
   QAction* insertAction;    // "加入 F2"
@@ -122,6 +125,8 @@ class TCustomerListForm : public QMainWindow {
   // customers, their categories or types, keeping the selection and the
   // scroll position; never while a window of the program is open over the
   // list (customer_list_follow.cpp). Runs every second on a shared database.
+  // A restore made on another workstation is told to the user, once, and
+  // the program ends without writing anything.
   void followOtherWorkstations();
   void fillCategoryChoice();
   void fillTypeChoice();
@@ -190,6 +195,7 @@ class TCustomerListForm : public QMainWindow {
   // Runs a handler; an exception escaping it rolls back and is shown.
   void run(void (TCustomerListForm::*handler)());
   void startFollowing();
+  void endAfterRestoreElsewhere();
 
   State state_ = State::Created;
   bool startQueued_ = false;
