@@ -13,6 +13,8 @@
 #include "platform/text.h"
 #include "store/amount_format.h"
 #include "store/schema_upgrade.h"
+#include "support/database_sql.h"
+#include "support/test_engine.h"
 #include "ui/yes_no_form.h"
 
 std::string gb(const char* utf8) { return platform::utf8ToNarrow(utf8); }
@@ -114,8 +116,8 @@ SqlTotals RegisterTest::sqlTotals(QDate from, QDate to, db_oid setup, const std:
   if (!description.empty()) sql += " AND instr(CAST(description AS BLOB), ?6) > 0";
   SqlTotals totals;
   sqlite3* file = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(briskoDatabase().fileName().c_str(), &file, SQLITE_OPEN_READONLY, nullptr),
-            SQLITE_OK);
+  const std::string copy = sqliteCopyOf(testDatabase(folder.file("Brisko.vtl")), folder.file("sql-copy.vtl"));
+  EXPECT_EQ(sqlite3_open_v2(copy.c_str(), &file, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* statement = nullptr;
   EXPECT_EQ(sqlite3_prepare_v2(file, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(file);
   sqlite3_bind_int64(statement, 1, stampOf(from, QTime(0, 0, 0)));

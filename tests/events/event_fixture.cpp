@@ -15,6 +15,8 @@
 #include "platform/text.h"
 #include "store/reminder_day.h"
 #include "store/schema_upgrade.h"
+#include "support/database_sql.h"
+#include "support/test_engine.h"
 #include "ui/help.h"
 #include "ui/yes_no_form.h"
 
@@ -125,21 +127,25 @@ void readOne(const std::string& file, const std::string& query, Read read) {
 }
 }  // namespace
 
+std::string EventDatabase::sqlFile() {
+  return sqliteCopyOf(testDatabase(folder.file("Brisko.vtl")), folder.file("sql-copy.vtl"));
+}
+
 long long EventDatabase::sql(const std::string& query) {
   long long value = -1;
-  readOne(folder.file("Brisko.vtl"), query, [&](sqlite3_stmt* row) { value = sqlite3_column_int64(row, 0); });
+  readOne(sqlFile(), query, [&](sqlite3_stmt* row) { value = sqlite3_column_int64(row, 0); });
   return value;
 }
 
 double EventDatabase::sqlReal(const std::string& query) {
   double value = -1;
-  readOne(folder.file("Brisko.vtl"), query, [&](sqlite3_stmt* row) { value = sqlite3_column_double(row, 0); });
+  readOne(sqlFile(), query, [&](sqlite3_stmt* row) { value = sqlite3_column_double(row, 0); });
   return value;
 }
 
 std::string EventDatabase::sqlText(const std::string& query) {
   std::string value;
-  readOne(folder.file("Brisko.vtl"), query, [&](sqlite3_stmt* row) {
+  readOne(sqlFile(), query, [&](sqlite3_stmt* row) {
     if (const unsigned char* text = sqlite3_column_text(row, 0)) value = reinterpret_cast<const char*>(text);
   });
   return value;

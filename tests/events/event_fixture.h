@@ -1,7 +1,8 @@
 // Shared by the event tests: a fresh upgraded database in a temporary
 // folder, customers and events put straight into it, the modal windows
 // answered by a script, and counts taken with plain SQL over the same file
-// (not through the object store) to check what the windows found.
+// (not through the object store; on PostgreSQL over a SQLite copy of the
+// database) to check what the windows found.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -76,10 +77,13 @@ class EventDatabase : public ::testing::Test {
   dbReference<Event> addEvent(dbReference<Customer> customer, const QDate& day, int status, const char* title,
                               const char* description = "", const QDate& alert = QDate(), int hour = 0);
 
-  // One whole number, or one real, from plain SQL over the database file.
+  // One whole number, one real or one text, from plain SQL over the
+  // database file; sqlFile() is that file (on PostgreSQL a new SQLite copy
+  // of the committed rows).
   long long sql(const std::string& query);
   double sqlReal(const std::string& query);
   std::string sqlText(const std::string& query);
+  std::string sqlFile();
 
   TempFolder folder;
   WorkingDirectory cwd{folder.path()};

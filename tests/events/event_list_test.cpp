@@ -51,7 +51,8 @@ TEST_F(EventList, InsertedEventsReadBackWithAndWithoutReminder) {
     EXPECT_EQ(list.name->text(), QStringLiteral("东方贸易有限公司"));
     EXPECT_EQ(list.person->text(), QStringLiteral("陈大文"));
     EXPECT_EQ(list.grid->rowCount(), 0);
-    EXPECT_EQ(list.followTimer, nullptr) << "no other workstation writes a file";
+    // Only a shared database has other workstations to follow.
+    EXPECT_EQ(list.followTimer != nullptr, briskoDatabase().isShared());
     list.insertAction->trigger();
     list.insertAction->trigger();
     EXPECT_EQ(gridColumn(*list.grid, 0), (std::vector<std::string>{platform::fromUi(shortDateText(QDate(2024, 5, 5))),

@@ -20,7 +20,9 @@
 #include "platform/radio_group.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
+#include "store/database_setting.h"
 #include "store/schema_upgrade.h"
+#include "support/test_engine.h"
 #include "support/time_zone.h"
 
 namespace {
@@ -160,12 +162,16 @@ TEST_F(ReminderDays, BirthdaysOnDaysAMonthLacksComeOnItsLastDay) {
 // ---- the start-up under faked clocks ----
 
 const char* const kChildFolder = "BRISKO_REMINDER_FOLDER";
+// On PostgreSQL the child opens the database the test filled, on the test's
+// server, as the program opens one that database.conf names.
+const char* const kChildDatabase = "BRISKO_REMINDER_DATABASE";
 
 // In the child: runs the main window's start-up on the folder's database
 // with the process's own clock and zone, and prints the day it took for
 // today and the rows of the reminder window.
 void runStartUpAndPrintReminders() {
   WorkingDirectory cwd(qgetenv(kChildFolder).toStdString());
+  if (qEnvironmentVariableIsSet(kChildDatabase)) setBriskoDatabaseLocation(qgetenv(kChildDatabase).toStdString());
   WindowScript script;
   Rows shown;
   script.alertSteps.push_back([&](TAlertForm& form) {
@@ -191,6 +197,10 @@ std::vector<std::string> startUpAt(const std::string& folder, const char* zone, 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
   environment.insert(QString::fromLatin1(kChildFolder), QString::fromStdString(folder));
+  if (testsOnPostgres()) {
+    environment.insert(QString::fromLatin1(kChildDatabase), QString::fromStdString(briskoDatabaseLocation()));
+    environment.remove(QStringLiteral("BRISKO_TEST_ENGINE"));  // no server of its own
+  }
   environment.insert(QStringLiteral("DONT_FAKE_MONOTONIC"), QStringLiteral("1"));  // Qt's timers run true
   QProcess child;
   child.setProcessEnvironment(environment);

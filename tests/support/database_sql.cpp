@@ -4,8 +4,11 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "objstore/database_file.h"
 #include "objstore/engine.h"
 
 namespace {
@@ -53,4 +56,16 @@ std::int64_t sqlInteger(const std::string& location, const std::string& sql) {
   std::int64_t value = -1;
   run(location, sql, &value);
   return value;
+}
+
+std::string sqliteCopyOf(const std::string& location, const std::string& copy) {
+  if (!dbIsConnectionString(location)) return location;
+  std::remove(copy.c_str());
+  std::vector<dbTableCount> counts;
+  std::string error;
+  if (!dbCopyDatabase(location, copy, counts, error)) {
+    ADD_FAILURE() << "cannot copy the database into " << copy << ": " << error;
+    return std::string();
+  }
+  return copy;
 }

@@ -15,3 +15,10 @@ bool executeSql(const std::string& location, const std::string& sql);
 // The first column of the first row of `sql`, -1 when there is no row or
 // the query fails.
 std::int64_t sqlInteger(const std::string& location, const std::string& sql);
+
+// The database at `location` as a SQLite file, for checks written in
+// SQLite's own SQL (its calendar, instr over bytes) that must see the rows
+// the program stored: `location` itself when it is a file; on PostgreSQL a
+// copy of its committed rows written to the file `copy` (replaced when it
+// exists), or "" (a test failure added) when the copy fails.
+std::string sqliteCopyOf(const std::string& location, const std::string& copy);
