@@ -29,6 +29,7 @@
 #include "register_fixture.h"
 #include "store/amount_format.h"
 #include "ui/help.h"
+#include "support/test_engine.h"
 
 namespace {
 
@@ -347,8 +348,9 @@ TEST_F(RegisterTest, ExportRefusesOtherNamesAndKeepsTheOldFileWhenItCannotWrite)
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_TRUE(messages[1].startsWith(QStringLiteral("无法写入档案")));
   EXPECT_TRUE(QDir(path + QStringLiteral("/inside")).exists());
+  // No file but the database itself (none in the folder on a server).
   EXPECT_EQ(QDir(QString::fromStdString(folder.path())).entryList(QDir::Files),
-            QStringList{QStringLiteral("Brisko.vtl")});
+            testsOnPostgres() ? QStringList() : QStringList{QStringLiteral("Brisko.vtl")});
 }
 
 TEST_F(RegisterTest, PrintsTitleLinesAndRowsThroughThePreview) {
