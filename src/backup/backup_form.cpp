@@ -22,6 +22,7 @@
 #include "backup/archive_format.h"
 #include "backup/backup_form_running.h"
 #include "backup/backup_settings.h"
+#include "backup/backup_settings_row.h"
 #include "backup/temporary_files.h"
 #include "backup/volume_limit.h"
 #include "platform/modal.h"
@@ -143,25 +144,28 @@ void TBackupForm::buildControls() {
 }
 
 // The row's settings into the controls; a missing row is created from the
-// controls' defaults.
+// controls' defaults. The row's version is kept for the save.
 void TBackupForm::loadSettings() {
-  dbCursor<BackupRecord> rows(dbCursorViewOnly, &database_);
-  if (rows.select() > 0) {
-    const BackupRecord& record = *rows.get();
-    everyday->setChecked(record.everyday);
-    everytime->setChecked(record.everytime);
-    totalBackup->setValue(backup::generationsKept(record));
-    path->setText(platform::toUi(record.path));
-  } else {
-    BackupRecord record;
-    record.lastBackupDate = dbDateTime(-1);
-    record.everyday = everyday->isChecked();
-    record.everytime = everytime->isChecked();
-    record.lastBackup = 0;
-    record.totalBackup = static_cast<int1>(totalBackup->value());
-    database_.insert(record);
+  backup::BackupSettings settings;
+  if (!backup::readBackupSettings(database_, settings, settingsVersion_)) {
+    backup::createBackupSettings(database_, typedSettings());
+    if (!backup::readBackupSettings(database_, settings, settingsVersion_)) settings = typedSettings();
   }
-  database_.commit();
+  storedSettings_ = settings;
+  everyday->setChecked(settings.everyday);
+  everytime->setChecked(settings.everytime);
+  totalBackup->setValue(settings.totalBackup);
+  path->setText(platform::toUi(settings.path));
+  shownSettings_ = typedSettings();
+}
+
+backup::BackupSettings TBackupForm::typedSettings() const {
+  backup::BackupSettings settings;
+  settings.everyday = everyday->isChecked();
+  settings.everytime = everytime->isChecked();
+  settings.totalBackup = totalBackup->value();
+  settings.path = platform::fromUi(path->text().trimmed());
+  return settings;
 }
 
 int TBackupForm::execute() {
@@ -171,22 +175,35 @@ int TBackupForm::execute() {
 
 void TBackupForm::done(int result) {
   if (running_) return;  // a backup or restore is never left half done
-  // After a restore the database is closed and its file replaced.
-  if (shownByCommand_ && !restoreEnded_) FormClose();
+  // After a restore the database is closed and its file replaced. A save
+  // refused over another workstation's change leaves the window open,
+  // showing the stored settings.
+  if (shownByCommand_ && !restoreEnded_ && !FormClose()) return;
   QDialog::done(result);
 }
 
-void TBackupForm::FormClose() {
-  dbCursor<BackupRecord> rows(dbCursorForUpdate, &database_);
-  if (rows.select() > 0) {
-    BackupRecord& record = *rows.get();
-    record.everytime = everytime->isChecked();
-    record.everyday = everyday->isChecked();
-    record.totalBackup = static_cast<int1>(totalBackup->value());
-    record.path = platform::fromUi(path->text().trimmed());
-    rows.update();
+bool TBackupForm::FormClose() {
+  const backup::BackupSettings typed = typedSettings();
+  // Nothing changed here: nothing is written, so another workstation's
+  // settings stored meanwhile stay.
+  if (typed == shownSettings_) {
+    database_.commit();
+    return true;
   }
-  if (!database_.commit()) showMessage(QStringLiteral("资料储存失败."), this);
+  switch (backup::saveBackupSettings(database_, storedSettings_, typed, settingsVersion_)) {
+    case RowWrite::Written:
+      storedSettings_ = typed;
+      shownSettings_ = typed;
+      return true;
+    case RowWrite::ChangedElsewhere:
+      showMessage(QStringLiteral("资料已被其他用户更改, 请重新读取."), this);
+      loadSettings();
+      return false;
+    case RowWrite::Failed:
+      break;
+  }
+  showMessage(QStringLiteral("资料储存失败."), this);
+  return true;
 }
 
 // The window's page, then the installation and server pages when the data

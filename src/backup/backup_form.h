@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "backup/backup_file.h"
+#include "backup/backup_settings_row.h"
 
 class QAction;
 class QCheckBox;
@@ -70,8 +71,10 @@ class TBackupForm : public QDialog {
   void backupFileNeedDisk(TBackupFile& sender, uint16_t diskId, bool& goOn);
   void backupFileRestoreFile(TBackupFile& sender, std::string& filename, int32_t fileTime,
                              bool& doRestore);
-  // Writes the settings into the BackupRecord row.
-  void FormClose();
+  // Writes the settings into the BackupRecord row when they were changed
+  // here. False when the save was refused over another workstation's
+  // change: the window then shows the stored settings and stays open.
+  bool FormClose();
 
   // ---- automatic backups (the window is not shown) ----
   // Once a day: `today` is the start-up date.
@@ -86,7 +89,10 @@ class TBackupForm : public QDialog {
   class Running;
 
   void buildControls();
+  // Shows the stored settings (creating the row when there is none) and
+  // keeps the row's version.
   void loadSettings();
+  backup::BackupSettings typedSettings() const;
   // A copy of the database archived into `archive`, verified. False after
   // a failure, which the component has reported.
   bool backUpDatabase(const std::string& archive);
@@ -104,4 +110,9 @@ class TBackupForm : public QDialog {
   std::string backupTarget_;    // the archive a backup writes
   std::string restoreTarget_;   // where the archived database is restored to
   bool databaseFound_ = false;  // the archive held the database
+  // The settings as stored when read, as the controls showed them then, and
+  // the row's version then.
+  backup::BackupSettings storedSettings_;
+  backup::BackupSettings shownSettings_;
+  std::int64_t settingsVersion_ = 0;
 };
