@@ -10,6 +10,7 @@
 #include <QStatusTipEvent>
 
 #include "access/password_commands.h"
+#include "access/server_password.h"
 #include "backup/backup_form.h"
 #include "customers/recycle_bin.h"
 #include "app/customer_list_form.h"
@@ -39,11 +40,14 @@ void TCustomerListForm::FormShow() {
   vortlDatabase& database = briskoDatabase();
   database.setConfirmDeleteColumns(true);
 
-  switch (openBriskoDatabase()) {
+  // A server that wants a password the workstation does not have asks for
+  // it here; giving up ends the start like a given-up login.
+  bool passwordCancelled = false;
+  switch (openBriskoDatabaseAskingPassword(this, passwordCancelled)) {
     case BriskoOpenStatus::Ok:
       break;
     case BriskoOpenStatus::OpenError:
-      showMessage(QString::fromStdString(briskoOpenErrorMessage()), this);
+      if (!passwordCancelled) showMessage(QString::fromStdString(briskoOpenErrorMessage()), this);
       closing = true;
       close();
       return;

@@ -3,12 +3,18 @@
 #include <cstring>
 #include <fstream>
 
+#include "objstore/connection_password.h"
 #include "objstore/engine.h"
 #include "store/vortl_database.h"
 
 namespace {
 
 std::string& location() {
+  static std::string text;
+  return text;
+}
+
+std::string& typedPassword() {
   static std::string text;
   return text;
 }
@@ -51,9 +57,25 @@ std::string databaseOption(int argc, char** argv) {
   return std::string();
 }
 
-void setBriskoDatabaseLocation(const std::string& value) { location() = value; }
+void setBriskoDatabaseLocation(const std::string& value) {
+  location() = value;
+  typedPassword().clear();
+}
 
 const std::string& briskoDatabaseLocation() { return location(); }
+
+void setBriskoDatabasePassword(const std::string& password) { typedPassword() = password; }
+
+std::string briskoDatabaseConnection() {
+  if (location().empty() || typedPassword().empty()) return location();
+  const std::string connection = dbConnectionWithPassword(location(), typedPassword());
+  return connection.empty() ? location() : connection;
+}
+
+bool briskoOpenWantsPassword() {
+  return !location().empty() && dbIsConnectionString(location()) && !dbConnectionHasPassword(location()) &&
+         dbClassifyConnectError(briskoDatabase().lastError()) == dbConnectProblem::Password;
+}
 
 std::string briskoOpenErrorMessage() {
   if (location().empty()) return "资料库开启错误.";

@@ -52,7 +52,7 @@ BriskoOpenStatus openBriskoDatabase() {
   registerBriskoTables();
   vortlDatabase& db = briskoDatabase();
   db.setConfirmDeleteColumns(true);
-  if (!db.open(kDatabaseName, briskoDatabaseLocation(), -1, 0)) return BriskoOpenStatus::OpenError;
+  if (!db.open(kDatabaseName, briskoDatabaseConnection(), -1, 0)) return BriskoOpenStatus::OpenError;
   if (db.getNumberOfAttachedProcesses() >= 2) {
     db.close();
     return BriskoOpenStatus::AlreadyOpen;

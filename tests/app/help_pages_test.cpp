@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "access/login_form.h"
+#include "access/server_password_form.h"
 #include "access/password_form.h"
 #include "customers/customer_form.h"
 #include "envelopes/envelope_form.h"
@@ -67,6 +68,7 @@ TEST_F(HelpPagesTest, EveryWindowShowsItsOwnPageOrTheUsersPage) {
       {"category.htm", [&] { return std::make_unique<TCustomerForm>(database); },
        [](QWidget& w) -> QWidget* { return static_cast<TCustomerForm&>(w).category; }},
       {"login.htm", [] { return std::make_unique<TLoginForm>(); }, {}},
+      {"server_password.htm", [] { return std::make_unique<TServerPasswordForm>(); }, {}},
       {"password.htm", [] { return std::make_unique<TPasswordForm>(); }, {}},
       {"preview.htm", [] { return std::make_unique<TPrintPreviewForm>(); }, {}},
       {"envelope.htm", [&] { return std::make_unique<TEnvelopeForm>(database); }, {}},
