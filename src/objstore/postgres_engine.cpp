@@ -9,12 +9,16 @@
 //
 // Values go to the server as text for numbers (the server converts to the
 // parameter's type) and as raw bytes for bytea; results come back in
-// binary form, so a picture crosses the socket once, unescaped.
+// binary form, so a picture crosses the socket once, unescaped, and one row
+// at a time (libpq's single-row mode): a statement's rows are read as they
+// arrive. Another command on the connection before the last row was read
+// first reads the rest of them into the statement.
 #include <arpa/inet.h>
 #include <libpq-fe.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <cctype>
 #include <clocale>
 #include <cmath>
@@ -104,37 +108,37 @@ class PostgresStatement : public dbStatement {
 
   Step step() override;
   void reset() override {
-    clearResult();
+    finish();
     for (Value& value : values_) value = Value{};
   }
 
-  bool columnIsNull(int column) override { return !current(column) || PQgetisnull(result_, row_, column); }
+  bool columnIsNull(int column) override { return !current(column) || cells_[static_cast<std::size_t>(column)].length < 0; }
   std::int64_t columnInteger(int column) override {
     if (columnIsNull(column)) return 0;
-    const char* data = PQgetvalue(result_, row_, column);
-    switch (PQftype(result_, column)) {
-      case kBool: return data[0] != 0;
-      case kInt2: return static_cast<std::int16_t>(bigEndian(data, 2));
+    const Cell& cell = cells_[static_cast<std::size_t>(column)];
+    switch (columnTypes_[static_cast<std::size_t>(column)]) {
+      case kBool: return cell.data[0] != 0;
+      case kInt2: return static_cast<std::int16_t>(bigEndian(cell.data, 2));
       case kInt4:
-      case kOid: return static_cast<std::int32_t>(bigEndian(data, 4));
-      case kInt8: return static_cast<std::int64_t>(bigEndian(data, 8));
+      case kOid: return static_cast<std::int32_t>(bigEndian(cell.data, 4));
+      case kInt8: return static_cast<std::int64_t>(bigEndian(cell.data, 8));
       case kFloat4:
       case kFloat8: return static_cast<std::int64_t>(columnReal(column));
-      default: return std::strtoll(data, nullptr, 10);
+      default: return std::strtoll(std::string(cell.data, static_cast<std::size_t>(cell.length)).c_str(), nullptr, 10);
     }
   }
   double columnReal(int column) override {
     if (columnIsNull(column)) return 0;
-    const char* data = PQgetvalue(result_, row_, column);
-    switch (PQftype(result_, column)) {
+    const Cell& cell = cells_[static_cast<std::size_t>(column)];
+    switch (columnTypes_[static_cast<std::size_t>(column)]) {
       case kFloat8: {
-        const std::uint64_t bits = bigEndian(data, 8);
+        const std::uint64_t bits = bigEndian(cell.data, 8);
         double value;
         std::memcpy(&value, &bits, sizeof value);
         return value;
       }
       case kFloat4: {
-        const auto bits = static_cast<std::uint32_t>(bigEndian(data, 4));
+        const auto bits = static_cast<std::uint32_t>(bigEndian(cell.data, 4));
         float value;
         std::memcpy(&value, &bits, sizeof value);
         return value;
@@ -144,10 +148,14 @@ class PostgresStatement : public dbStatement {
   }
   std::string_view columnBytes(int column) override {
     if (columnIsNull(column)) return {};
-    return std::string_view(PQgetvalue(result_, row_, column),
-                            static_cast<std::size_t>(PQgetlength(result_, row_, column)));
+    const Cell& cell = cells_[static_cast<std::size_t>(column)];
+    return std::string_view(cell.data, static_cast<std::size_t>(cell.length));
   }
   std::int64_t changes() override { return changes_; }
+
+  // Reads the rest of a run still arriving into memory, so the connection
+  // can take another command; the rows are then read from there.
+  void buffer();
 
  private:
   struct Value {
@@ -155,23 +163,49 @@ class PostgresStatement : public dbStatement {
     bool binary = false;
     bool set = false;  // false: null
   };
+  // One column of the current row; length -1: null.
+  struct Cell {
+    const char* data;
+    int length;
+  };
+  // Where a run stands: not started; rows still arriving on the connection
+  // (one at a time, single-row mode); every row received (some may wait in
+  // `buffered_`); ended (Done or Error given).
+  enum class Run { Idle, Streaming, Received, Ended };
+
   bool valid(int index) const { return index >= 1 && static_cast<std::size_t>(index) <= values_.size(); }
   Value& slot(int index) { return values_[static_cast<std::size_t>(index - 1)]; }
   bool current(int column) const {
-    return result_ && row_ >= 0 && row_ < PQntuples(result_) && column >= 0 && column < PQnfields(result_);
+    return haveRow_ && column >= 0 && static_cast<std::size_t>(column) < cells_.size();
   }
-  void clearResult() {
-    if (result_) PQclear(result_);
-    result_ = nullptr;
-    row_ = -1;
-  }
+  Step start();
+  // The next result of a streaming run: a row made current (Row), or the
+  // end of the run (Done or Error).
+  Step receive();
+  // The run's end as read from `result` (its last result); cleared.
+  Step end(PGresult* result);
+  void takeRow(PGresult* row);
+  void takeBufferedRow();
+  // Drops the current row, the rows not read and the rest of the run.
+  void finish();
 
   PostgresEngine& engine_;
   std::string name_;
-  std::vector<Oid> types_;
+  std::vector<Oid> types_;  // of the parameters
   std::vector<Value> values_;
-  PGresult* result_ = nullptr;
-  int row_ = -1;
+  std::vector<Oid> columnTypes_;  // of the result columns, once a row came
+  Run run_ = Run::Idle;
+  Step last_ = Step::Done;  // what an Ended run answers again
+  PGresult* row_ = nullptr;  // the single-row result holding the current row
+  bool haveRow_ = false;
+  std::vector<Cell> cells_;
+  // Rows buffered by buffer(): each column as its 4-byte length (-1 null)
+  // and its bytes; `ending_` is the run's end that follows them, and
+  // `endError_` its message.
+  std::deque<std::string> buffered_;
+  std::string bufferedRow_;
+  Step ending_ = Step::Done;
+  std::string endError_;
   std::int64_t changes_ = 0;
 };
 
@@ -185,16 +219,17 @@ class PostgresEngine : public dbEngine {
   ~PostgresEngine() override { PQfinish(connection_); }
 
   const char* name() const override { return "postgresql"; }
-  void* nativeHandle() override { return connection_; }
+  void* nativeHandle() override { return idleConnection(); }
 
   std::unique_ptr<dbStatement> prepare(const std::string& sql) override {
+    PGconn* connection = idleConnection();
     dropUnused();
     const std::string name = "objstore_" + std::to_string(++statements_);
-    PGresult* prepared = PQprepare(connection_, name.c_str(), numberedParameters(sql).c_str(), 0, nullptr);
+    PGresult* prepared = PQprepare(connection, name.c_str(), numberedParameters(sql).c_str(), 0, nullptr);
     const bool ok = check(prepared, PGRES_COMMAND_OK, "cannot prepare " + sql);
     PQclear(prepared);
     if (!ok) return nullptr;
-    PGresult* description = PQdescribePrepared(connection_, name.c_str());
+    PGresult* description = PQdescribePrepared(connection, name.c_str());
     if (!check(description, PGRES_COMMAND_OK, "cannot describe " + sql)) {
       PQclear(description);
       unused_.push_back(name);
@@ -207,7 +242,7 @@ class PostgresEngine : public dbEngine {
   }
 
   bool execute(const std::string& sql) override {
-    PGresult* result = PQexec(connection_, sql.c_str());
+    PGresult* result = PQexec(idleConnection(), sql.c_str());
     const bool ok = check(result, PGRES_COMMAND_OK, sql) ||
                     (result && PQresultStatus(result) == PGRES_TUPLES_OK);
     if (ok) error_.clear();
@@ -217,7 +252,7 @@ class PostgresEngine : public dbEngine {
 
   bool begin() override { return execute("BEGIN"); }
   bool commit() override {
-    if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return true;
+    if (PQtransactionStatus(idleConnection()) == PQTRANS_IDLE) return true;
     PGresult* result = PQexec(connection_, "COMMIT");
     bool ok = check(result, PGRES_COMMAND_OK, "COMMIT");
     // COMMIT of a transaction that failed before answers ROLLBACK.
@@ -230,7 +265,7 @@ class PostgresEngine : public dbEngine {
     return ok;
   }
   bool rollback() override {
-    if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return true;
+    if (PQtransactionStatus(idleConnection()) == PQTRANS_IDLE) return true;
     const std::string kept = error_;
     const bool ok = execute("ROLLBACK");
     if (ok) error_ = kept;
@@ -246,7 +281,7 @@ class PostgresEngine : public dbEngine {
     columns.clear();
     const std::string quoted = "\"" + table + "\"";
     const char* values[] = {quoted.c_str()};
-    PGresult* result = PQexecParams(connection_,
+    PGresult* result = PQexecParams(idleConnection(),
                                     "SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) "
                                     "AND attnum > 0 AND NOT attisdropped ORDER BY attnum",
                                     1, nullptr, values, nullptr, nullptr, 0);
@@ -340,6 +375,15 @@ class PostgresEngine : public dbEngine {
 
   // For statements.
   PGconn* connection() { return connection_; }
+  // The connection, free for a new command: the rows of a statement still
+  // arriving are read into that statement first.
+  PGconn* idleConnection() {
+    if (streaming_) streaming_->buffer();
+    return connection_;
+  }
+  // The statement whose rows are arriving now; null when none is.
+  void streaming(PostgresStatement* statement) { streaming_ = statement; }
+  void setError(const std::string& error) { error_ = error; }
   bool check(PGresult* result, ExecStatusType expected, const std::string& what) {
     if (result && PQresultStatus(result) == expected) return true;
     std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(connection_);
@@ -352,7 +396,7 @@ class PostgresEngine : public dbEngine {
  private:
   bool lockQuery(const char* sql, const std::string& key, bool* held) {
     const char* values[] = {key.c_str()};
-    PGresult* result = PQexecParams(connection_, sql, 1, nullptr, values, nullptr, nullptr, 0);
+    PGresult* result = PQexecParams(idleConnection(), sql, 1, nullptr, values, nullptr, nullptr, 0);
     const bool ok = check(result, PGRES_TUPLES_OK, "cannot lock " + key);
     if (ok && held) *held = std::strcmp(PQgetvalue(result, 0, 0), "t") == 0;
     PQclear(result);
@@ -370,6 +414,7 @@ class PostgresEngine : public dbEngine {
   }
 
   PGconn* connection_;
+  PostgresStatement* streaming_ = nullptr;
   std::string error_;
   long statements_ = 0;
   std::vector<std::string> unused_;
@@ -379,15 +424,35 @@ PostgresStatement::PostgresStatement(PostgresEngine& engine, std::string name, s
     : engine_(engine), name_(std::move(name)), types_(std::move(parameterTypes)), values_(types_.size()) {}
 
 PostgresStatement::~PostgresStatement() {
-  clearResult();
+  finish();
   engine_.forget(name_);
 }
 
 dbStatement::Step PostgresStatement::step() {
-  if (result_) {
-    ++row_;
-    return row_ < PQntuples(result_) ? Step::Row : Step::Done;
+  if (haveRow_) {
+    if (row_) PQclear(row_);
+    row_ = nullptr;
+    haveRow_ = false;
   }
+  switch (run_) {
+    case Run::Idle: return start();
+    case Run::Streaming: return receive();
+    case Run::Received:
+      if (!buffered_.empty()) {
+        takeBufferedRow();
+        return Step::Row;
+      }
+      run_ = Run::Ended;
+      last_ = ending_;
+      if (last_ == Step::Error) engine_.setError(endError_);
+      return last_;
+    case Run::Ended: return last_;
+  }
+  return Step::Error;
+}
+
+dbStatement::Step PostgresStatement::start() {
+  PGconn* connection = engine_.idleConnection();
   const std::size_t count = values_.size();
   std::vector<const char*> data(count);
   std::vector<int> lengths(count), formats(count);
@@ -396,18 +461,120 @@ dbStatement::Step PostgresStatement::step() {
     lengths[i] = static_cast<int>(values_[i].bytes.size());
     formats[i] = values_[i].binary ? 1 : 0;
   }
-  result_ = PQexecPrepared(engine_.connection(), name_.c_str(), static_cast<int>(count), data.data(),
-                           lengths.data(), formats.data(), 1);
-  const ExecStatusType status = result_ ? PQresultStatus(result_) : PGRES_FATAL_ERROR;
-  if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-    engine_.check(result_, PGRES_TUPLES_OK, "statement failed");
-    clearResult();
-    return Step::Error;
+  changes_ = 0;
+  if (!PQsendQueryPrepared(connection, name_.c_str(), static_cast<int>(count), data.data(), lengths.data(),
+                           formats.data(), 1)) {
+    engine_.check(nullptr, PGRES_TUPLES_OK, "statement failed");
+    run_ = Run::Ended;
+    last_ = Step::Error;
+    return last_;
   }
-  const char* tuples = PQcmdTuples(result_);
-  changes_ = tuples && *tuples ? std::strtoll(tuples, nullptr, 10) : 0;
-  row_ = 0;
-  return row_ < PQntuples(result_) ? Step::Row : Step::Done;
+  // Rows are taken one at a time as they arrive: a large selection is never
+  // held twice (once by libpq, once by the caller), and its first rows are
+  // read while the server still sends the rest.
+  PQsetSingleRowMode(connection);
+  run_ = Run::Streaming;
+  engine_.streaming(this);
+  return receive();
+}
+
+dbStatement::Step PostgresStatement::receive() {
+  PGresult* result = PQgetResult(engine_.connection());
+  if (result && PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+    takeRow(result);
+    return Step::Row;
+  }
+  run_ = Run::Ended;
+  last_ = end(result);
+  return last_;
+}
+
+dbStatement::Step PostgresStatement::end(PGresult* result) {
+  const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+  Step step = Step::Done;
+  if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+    const char* tuples = PQcmdTuples(result);
+    changes_ = tuples && *tuples ? std::strtoll(tuples, nullptr, 10) : 0;
+  } else {
+    engine_.check(result, PGRES_TUPLES_OK, "statement failed");
+    step = Step::Error;
+  }
+  if (result) PQclear(result);
+  // The run's last result is followed by a null one; the connection is
+  // free after it.
+  while (PGresult* rest = PQgetResult(engine_.connection())) PQclear(rest);
+  engine_.streaming(nullptr);
+  return step;
+}
+
+void PostgresStatement::takeRow(PGresult* row) {
+  row_ = row;
+  const int columns = PQnfields(row);
+  if (columnTypes_.size() != static_cast<std::size_t>(columns)) {
+    columnTypes_.resize(static_cast<std::size_t>(columns));
+    for (int i = 0; i < columns; ++i) columnTypes_[static_cast<std::size_t>(i)] = PQftype(row, i);
+  }
+  cells_.resize(static_cast<std::size_t>(columns));
+  for (int i = 0; i < columns; ++i) {
+    cells_[static_cast<std::size_t>(i)] =
+        Cell{PQgetvalue(row, 0, i), PQgetisnull(row, 0, i) ? -1 : PQgetlength(row, 0, i)};
+  }
+  haveRow_ = true;
+}
+
+void PostgresStatement::takeBufferedRow() {
+  bufferedRow_ = std::move(buffered_.front());
+  buffered_.pop_front();
+  const char* at = bufferedRow_.data();
+  for (Cell& cell : cells_) {
+    std::int32_t length;
+    std::memcpy(&length, at, sizeof length);
+    at += sizeof length;
+    cell = Cell{at, length};
+    if (length > 0) at += length;
+  }
+  haveRow_ = true;
+}
+
+void PostgresStatement::buffer() {
+  if (run_ != Run::Streaming) return;
+  PGresult* result;
+  while ((result = PQgetResult(engine_.connection())) && PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+    if (columnTypes_.empty()) {
+      columnTypes_.resize(static_cast<std::size_t>(PQnfields(result)));
+      for (std::size_t i = 0; i < columnTypes_.size(); ++i) columnTypes_[i] = PQftype(result, static_cast<int>(i));
+      cells_.resize(columnTypes_.size());
+    }
+    std::string row;
+    for (int i = 0; i < PQnfields(result); ++i) {
+      const std::int32_t length = PQgetisnull(result, 0, i) ? -1 : PQgetlength(result, 0, i);
+      row.append(reinterpret_cast<const char*>(&length), sizeof length);
+      if (length > 0) row.append(PQgetvalue(result, 0, i), static_cast<std::size_t>(length));
+    }
+    buffered_.push_back(std::move(row));
+    PQclear(result);
+  }
+  // The error of a run that failed is told when its rows have been read.
+  const std::string kept = engine_.lastError();
+  ending_ = end(result);
+  endError_ = engine_.lastError();
+  engine_.setError(kept);
+  run_ = Run::Received;
+}
+
+void PostgresStatement::finish() {
+  if (run_ == Run::Streaming) {
+    const std::string kept = engine_.lastError();
+    while (PGresult* rest = PQgetResult(engine_.connection())) PQclear(rest);
+    engine_.streaming(nullptr);
+    engine_.setError(kept);
+  }
+  if (row_) PQclear(row_);
+  row_ = nullptr;
+  haveRow_ = false;
+  buffered_.clear();
+  bufferedRow_.clear();
+  run_ = Run::Idle;
 }
 
 // The session: functions, time zone, and nothing printed for notices.
