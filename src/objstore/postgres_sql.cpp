@@ -11,28 +11,26 @@ namespace objstore_detail {
 // objstore_like: "%word%" without other wildcards looks for the word's
 // bytes with position() and keeps a hit that starts and ends on character
 // boundaries; any other pattern is matched character by character with the
-// classic backtracking to the last '%'.
+// classic backtracking to the last '%'. Both are SQL functions the server
+// writes into the query (inlines), so a row that lacks the word's bytes
+// (most rows of a search) is turned down by position() alone, without a
+// call of the PL/pgSQL matcher objstore_like_characters; and that matcher
+// measures each character without a function call of its own.
 const std::string& postgresSessionFunctions() {
   static const std::string sql = R"SQL(
 CREATE OR REPLACE FUNCTION pg_temp.objstore_character_length(s bytea, i integer, n integer)
-RETURNS integer LANGUAGE plpgsql IMMUTABLE AS $f$
-DECLARE
-  lead integer := get_byte(s, i);
-  second integer;
-BEGIN
-  IF lead < 129 OR lead = 255 OR n - i < 2 THEN RETURN 1; END IF;
-  second := get_byte(s, i + 1);
-  IF second BETWEEN 48 AND 57 THEN
-    IF n - i >= 4 AND get_byte(s, i + 2) BETWEEN 129 AND 254 AND get_byte(s, i + 3) BETWEEN 48 AND 57 THEN
-      RETURN 4;
-    END IF;
-    RETURN 1;
-  END IF;
-  IF second BETWEEN 64 AND 254 AND second <> 127 THEN RETURN 2; END IF;
-  RETURN 1;
-END $f$;
+RETURNS integer LANGUAGE sql IMMUTABLE AS $f$
+SELECT CASE
+  WHEN get_byte(s, i) < 129 OR get_byte(s, i) = 255 OR n - i < 2 THEN 1
+  WHEN get_byte(s, i + 1) BETWEEN 48 AND 57 THEN
+    CASE WHEN n - i >= 4 AND get_byte(s, i + 2) BETWEEN 129 AND 254 AND get_byte(s, i + 3) BETWEEN 48 AND 57
+         THEN 4 ELSE 1 END
+  WHEN get_byte(s, i + 1) BETWEEN 64 AND 254 AND get_byte(s, i + 1) <> 127 THEN 2
+  ELSE 1
+END
+$f$;
 
-CREATE OR REPLACE FUNCTION pg_temp.objstore_like(t bytea, p bytea, e bytea DEFAULT NULL)
+CREATE OR REPLACE FUNCTION pg_temp.objstore_like_characters(t bytea, p bytea, e bytea)
 RETURNS boolean LANGUAGE plpgsql IMMUTABLE AS $f$
 DECLARE
   tn integer := length(t);
@@ -128,6 +126,18 @@ BEGIN
   WHILE pp < pn AND get_byte(p, pp) = 37 LOOP pp := pp + 1; END LOOP;
   RETURN pp = pn;
 END $f$;
+
+CREATE OR REPLACE FUNCTION pg_temp.objstore_like(t bytea, p bytea, e bytea DEFAULT NULL)
+RETURNS boolean LANGUAGE sql IMMUTABLE AS $f$
+SELECT CASE
+  WHEN t IS NULL OR p IS NULL THEN false
+  WHEN e IS NULL AND length(p) >= 2 AND get_byte(p, 0) = 37 AND get_byte(p, length(p) - 1) = 37
+       AND position('\x25'::bytea IN substring(p FROM 2 FOR length(p) - 2)) = 0
+       AND position('\x5f'::bytea IN substring(p FROM 2 FOR length(p) - 2)) = 0
+    THEN position(substring(p FROM 2 FOR length(p) - 2) IN t) > 0 AND pg_temp.objstore_like_characters(t, p, e)
+  ELSE pg_temp.objstore_like_characters(t, p, e)
+END
+$f$;
 )SQL";
   return sql;
 }
