@@ -1,9 +1,18 @@
-// The object store against hand-written SQL on the same file in the same
-// run: 100,000 customers (GB18030 names and addresses, 20 categories,
+// The object store against hand-written SQL on the same database in the
+// same run: 100,000 customers (GB18030 names and addresses, 20 categories,
 // 5 types, a third with a 20 KB JPEG card, a third with events), four
 // searches the customer list and the event search make. Each search reads
 // the list's 13 columns of every selected row. Prints the median of each
 // side, the ratio ours/raw, and as its last line the worst ratio.
+//
+//   bench_objstore              a SQLite file; the baseline is sqlite3 on a
+//                               read-only connection of its own
+//   bench_objstore --postgres   a database of a throwaway PostgreSQL server
+//                               over its Unix socket; the baseline is libpq
+//                               on a connection of its own: each statement
+//                               prepared once, bytea parameters sent and
+//                               every result read in binary form
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QImage>
@@ -18,8 +27,10 @@
 
 #include "platform/jpeg.h"
 #include "platform/text.h"
+#include "store/database_setting.h"
 #include "store/records.h"
 #include "store/vortl_database.h"
+#include "support/postgres_server.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -186,6 +197,76 @@ std::vector<ListRow> raw(sqlite3* db, const std::string& where, const std::strin
   return rows;
 }
 
+// The same on PostgreSQL through libpq. Every column comes back in binary
+// form: the whole numbers as 8-byte big-endian bigint, the texts as their
+// bytea bytes. Each statement is prepared on first use under `name`.
+struct PostgresParameter {
+  std::string bytes;
+  Oid type;    // 17 bytea (binary), 20 bigint (text)
+  int format;  // 1 binary, 0 text
+};
+
+std::int64_t bigint(const PGresult* result, int row, int column) {
+  const auto* data = reinterpret_cast<const unsigned char*>(PQgetvalue(result, row, column));
+  std::uint64_t value = 0;
+  for (int i = 0; i < 8; ++i) value = (value << 8) | data[i];
+  return static_cast<std::int64_t>(value);
+}
+
+std::string bytes(const PGresult* result, int row, int column) {
+  return std::string(PQgetvalue(result, row, column), static_cast<std::size_t>(PQgetlength(result, row, column)));
+}
+
+std::vector<ListRow> raw(PGconn* db, const char* name, const std::string& where, const std::string& order,
+                         const std::vector<PostgresParameter>& parameters) {
+  static std::vector<std::string> prepared;
+  if (std::find(prepared.begin(), prepared.end(), name) == prepared.end()) {
+    std::string sql =
+        "SELECT c.id, c.name, c.person, c.telephone, c.fax, c.email, k.name, c.address1, c.address2, c.address3,"
+        " c.website, c.remark, t.name, c.\"emailSent\", c.oid FROM \"Customer\" c"
+        " LEFT JOIN \"Category\" k ON k.oid = c.category LEFT JOIN \"CustomerType\" t ON t.oid = c.type " +
+        where + " ORDER BY " + order;
+    std::vector<Oid> types;
+    for (const PostgresParameter& p : parameters) types.push_back(p.type);
+    PGresult* result = PQprepare(db, name, sql.c_str(), static_cast<int>(types.size()), types.data());
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    if (!ok) {
+      std::fprintf(stderr, "raw: %s\n", PQerrorMessage(db));
+      return {};
+    }
+    prepared.push_back(name);
+  }
+  std::vector<const char*> values;
+  std::vector<int> lengths, formats;
+  for (const PostgresParameter& p : parameters) {
+    values.push_back(p.bytes.c_str());
+    lengths.push_back(static_cast<int>(p.bytes.size()));
+    formats.push_back(p.format);
+  }
+  PGresult* result = PQexecPrepared(db, name, static_cast<int>(values.size()), values.data(), lengths.data(),
+                                    formats.data(), 1);
+  std::vector<ListRow> rows;
+  if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+    std::fprintf(stderr, "raw: %s\n", PQerrorMessage(db));
+    PQclear(result);
+    return rows;
+  }
+  const int count = PQntuples(result);
+  rows.reserve(static_cast<std::size_t>(count));
+  for (int r = 0; r < count; ++r) {
+    ListRow row{bigint(result, r, 14), static_cast<int>(bigint(result, r, 0)), bytes(result, r, 1), bytes(result, r, 2),
+                bytes(result, r, 3), bytes(result, r, 4), bytes(result, r, 5), bytes(result, r, 6), bytes(result, r, 7),
+                bytes(result, r, 10), bytes(result, r, 11), bytes(result, r, 12), bigint(result, r, 13) != 0};
+    std::string a2 = bytes(result, r, 8), a3 = bytes(result, r, 9);
+    if (!a2.empty()) row.address += " " + a2;
+    if (!a3.empty()) row.address += " " + a3;
+    rows.push_back(std::move(row));
+  }
+  PQclear(result);
+  return rows;
+}
+
 double milliseconds(const std::function<std::size_t()>& work, std::size_t& count) {
   auto start = std::chrono::steady_clock::now();
   count = work();
@@ -212,9 +293,20 @@ bool same(const std::vector<ListRow>& a, const std::vector<ListRow>& b) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool postgres = argc > 1 && std::string(argv[1]) == "--postgres";
   TempFolder folder;
   WorkingDirectory cwd(folder.path());
+  std::string location;
+  if (postgres) {
+    PostgresServer* server = PostgresServer::shared();
+    if (!server) {
+      std::fprintf(stderr, "no PostgreSQL server: %s\n", PostgresServer::why().c_str());
+      return 1;
+    }
+    location = server->freshDatabase();
+    setBriskoDatabaseLocation(location);
+  }
   if (openBriskoDatabase() != BriskoOpenStatus::Ok) {
     std::fprintf(stderr, "cannot open the database\n");
     return 1;
@@ -222,36 +314,49 @@ int main() {
   vortlDatabase& db = briskoDatabase();
   auto buildStart = std::chrono::steady_clock::now();
   build(db);
-  std::printf("built %d customers in %.1f s\n", kCustomers,
+  std::printf("%s: built %d customers in %.1f s\n", postgres ? "PostgreSQL" : "SQLite", kCustomers,
               std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count());
 
   sqlite3* rawDb = nullptr;
-  sqlite3_open_v2((folder.path() + "/Brisko.vtl").c_str(), &rawDb, SQLITE_OPEN_READONLY, nullptr);
+  PGconn* rawServer = nullptr;
+  if (postgres) {
+    rawServer = PQconnectdb(location.c_str());
+    if (PQstatus(rawServer) != CONNECTION_OK) {
+      std::fprintf(stderr, "raw: %s\n", PQerrorMessage(rawServer));
+      return 1;
+    }
+  } else {
+    sqlite3_open_v2((folder.path() + "/Brisko.vtl").c_str(), &rawDb, SQLITE_OPEN_READONLY, nullptr);
+  }
 
   const std::string word = gb("贸易");
   const std::string category = gb("类别7");
   const int month = 5;
+  constexpr Oid kBytea = 17, kBigint = 20;
   struct Search {
     const char* label;
-    std::function<std::vector<ListRow>()> ours, raw;
+    std::function<std::vector<ListRow>()> ours, sqlite, postgres;
   };
   std::vector<Search> searches = {
       {"(a) all rows order by id", [] { return ours(dbQuery("order by id")); },
-       [&] { return raw(rawDb, "", "c.id", nullptr); }},
+       [&] { return raw(rawDb, "", "c.id", nullptr); },
+       [&] { return raw(rawServer, "a", "", "c.id", {}); }},
       {"(b) name like '%x%' order by name",
        [&] { return ours(dbQuery("name like " + dbLikeQuoted(word) + " order by name")); },
        [&] {
          return raw(rawDb, "WHERE instr(CAST(c.name AS BLOB), ?1) > 0", "c.name, c.oid", [&](sqlite3_stmt* s) {
            sqlite3_bind_blob(s, 1, word.data(), static_cast<int>(word.size()), SQLITE_TRANSIENT);
          });
-       }},
+       },
+       [&] { return raw(rawServer, "b", "WHERE position($1 IN c.name) > 0", "c.name, c.oid", {{word, kBytea, 1}}); }},
       {"(c) category!=null and category.name='x'",
        [&] { return ours(dbQuery("category!=null and category.name=" + dbQuoted(category))); },
        [&] {
          return raw(rawDb, "WHERE k.name = ?1", "c.oid", [&](sqlite3_stmt* s) {
            sqlite3_bind_text(s, 1, category.data(), static_cast<int>(category.size()), SQLITE_TRANSIENT);
          });
-       }},
+       },
+       [&] { return raw(rawServer, "c", "WHERE k.name = $1", "c.oid", {{category, kBytea, 1}}); }},
       {"(d) exists i: (events[i].transDate.month=p)",
        [&] {
          dbQuery q;
@@ -264,27 +369,36 @@ int main() {
                     "WHERE EXISTS (SELECT 1 FROM Event e WHERE e.customer = c.oid AND"
                     " CAST(strftime('%m', e.transDate_stamp + 2415018.5) AS INTEGER) = ?1)",
                     "c.oid", [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 1, month); });
+       },
+       [&] {
+         return raw(rawServer, "d",
+                    "WHERE EXISTS (SELECT 1 FROM \"Event\" e WHERE e.customer = c.oid AND"
+                    " extract(month FROM date '1899-12-30' + trunc(e.\"transDate_stamp\")::integer) = $1)",
+                    "c.oid", {{std::to_string(month), kBigint, 0}});
        }},
   };
 
   double worst = 0;
   for (const Search& search : searches) {
+    const std::function<std::vector<ListRow>()>& theirs = postgres ? search.postgres : search.sqlite;
     std::vector<double> oursTimes, rawTimes;
     std::size_t oursCount = 0, rawCount = 0;
-    if (!same(search.ours(), search.raw())) {
+    if (!same(search.ours(), theirs())) {
       std::printf("%s: the two sides disagree\n", search.label);
       return 1;
     }
     for (int run = 0; run < kRuns; ++run) {
       oursTimes.push_back(milliseconds([&] { return search.ours().size(); }, oursCount));
-      rawTimes.push_back(milliseconds([&] { return search.raw().size(); }, rawCount));
+      rawTimes.push_back(milliseconds([&] { return theirs().size(); }, rawCount));
     }
     double ratio = median(oursTimes) / median(rawTimes);
     worst = std::max(worst, ratio);
     std::printf("%-45s rows %6zu  ours %8.1f ms  raw %8.1f ms  ratio %.2f\n", search.label, oursCount,
                 median(oursTimes), median(rawTimes), ratio);
   }
-  sqlite3_close(rawDb);
+  if (rawDb) sqlite3_close(rawDb);
+  if (rawServer) PQfinish(rawServer);
+  db.close();
   std::printf("worst ratio: %.2f\n", worst);
   return 0;
 }
