@@ -17,7 +17,9 @@
 #include "platform/text.h"
 #include "store/schema_upgrade.h"
 #include "store/vortl_database.h"
+#include "support/database_sql.h"
 #include "support/temp_folder.h"
+#include "support/test_engine.h"
 
 namespace {
 
@@ -228,7 +230,9 @@ TEST_F(Access, NoPasswordTextInTheDatabaseFile) {
   const char* password = "Zebra密碼42";
   change("", QString::fromUtf8(password), QString::fromUtf8(password));
   db().close();
-  std::ifstream file(folder.file("Brisko.vtl"), std::ios::binary);
+  // On a server: the bytes of a SQLite copy of every stored row.
+  std::ifstream file(sqliteCopyOf(testDatabase(folder.file("Brisko.vtl")), folder.file("copy.vtl")),
+                     std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes.find(narrow(password)), std::string::npos);

@@ -11,6 +11,8 @@
 
 #include "mail_fixture.h"
 #include "platform/keyring.h"
+#include "support/database_sql.h"
+#include "support/test_engine.h"
 
 namespace {
 
@@ -138,8 +140,10 @@ TEST_F(MailKeyring, PasswordLivesInTheKeyringWhenOneRunsAndInTheRowOtherwise) {
   EXPECT_EQ(shownPassword(db()), QStringLiteral("n3w-Secret"));
 
   // The new password is nowhere in the database file's bytes (the old one
-  // may linger in a freed page of the file until SQLite reuses it).
-  QFile file(QString::fromStdString(folder.file("Brisko.vtl")));
+  // may linger in a freed page of the file until SQLite reuses it); on a
+  // server, in the bytes of a SQLite copy of every stored row.
+  QFile file(QString::fromStdString(
+      sqliteCopyOf(testDatabase(folder.file("Brisko.vtl")), folder.file("copy.vtl"))));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
   EXPECT_FALSE(bytes.contains("n3w-Secret"));
