@@ -19,6 +19,8 @@
 #include "platform/shell_open.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
+#include "support/database_sql.h"
+#include "support/test_engine.h"
 
 using Form = TCustomerListForm;
 
@@ -50,12 +52,25 @@ QByteArray fileBytes(const QString& path) {
 }
 }  // namespace
 
-class StartupTest : public MainWindowTest {};
+class StartupTest : public MainWindowTest {
+ protected:
+  // Where the program keeps its database in the test's folder.
+  std::string database() { return testDatabase(folder.file("Brisko.vtl")); }
+  // Every byte the database holds: the file's, or on a server those of a
+  // SQLite copy of every stored row.
+  QByteArray storedBytes() {
+    return fileBytes(QString::fromStdString(sqliteCopyOf(database(), copies.file("copy.vtl"))));
+  }
+
+  TempFolder copies;
+};
 
 TEST_F(StartupTest, FirstStartInAnEmptyFolder) {
   Form window;
   start(window);
-  EXPECT_TRUE(QFile::exists(QString::fromStdString(folder.file("Brisko.vtl"))));
+  // The database is made where the program keeps it: no file in the
+  // folder when that is a server.
+  EXPECT_EQ(QFile::exists(QString::fromStdString(folder.file("Brisko.vtl"))), !testsOnPostgres());
   EXPECT_EQ(window.windowTitle(), QStringLiteral("客户管理系统"));
   EXPECT_TRUE(dialogs.shown.isEmpty());
   QStringList categories, types;
@@ -229,8 +244,7 @@ TEST_F(StartupTest, ASecondCopyIsRefusedAndWritesNothing) {
   Form window;
   start(window);
   addCustomer(1, "Running copy");
-  const QString file = QString::fromStdString(folder.file("Brisko.vtl"));
-  const QByteArray before = fileBytes(file);
+  const QByteArray before = storedBytes();
   const QStringList filesBefore = QDir(QString::fromStdString(folder.path())).entryList(QDir::Files);
   ASSERT_FALSE(before.isEmpty());
 
@@ -240,13 +254,15 @@ TEST_F(StartupTest, ASecondCopyIsRefusedAndWritesNothing) {
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   environment.insert(QStringLiteral("BRISKO_AUTO_ANSWER"), QStringLiteral("yes"));
   second.setProcessEnvironment(environment);
-  second.start(QStringLiteral(BRISKO_BINARY), QStringList());
+  QStringList arguments;  // the same database: the file in the folder, or the same server database
+  if (testsOnPostgres()) arguments << QStringLiteral("--database") << QString::fromStdString(database());
+  second.start(QStringLiteral(BRISKO_BINARY), arguments);
   ASSERT_TRUE(second.waitForFinished(60000)) << "the second copy did not end";
   const QString shown = QString::fromUtf8(second.readAllStandardOutput());
 
   EXPECT_EQ(shown.trimmed(), QStringLiteral("信息: 资料库不能同时开启."));
   EXPECT_FALSE(shown.contains(QStringLiteral("关闭系统?")));
-  EXPECT_EQ(fileBytes(file), before);
+  EXPECT_EQ(storedBytes(), before);
   EXPECT_EQ(QDir(QString::fromStdString(folder.path())).entryList(QDir::Files), filesBefore);
   window.fillList();
   EXPECT_EQ(window.countPanel->text(), QStringLiteral("资料数目: 1"));
@@ -268,8 +284,8 @@ TEST_F(StartupTest, GivingUpTheLoginClosesAndWritesNothing) {
     ASSERT_TRUE(window.close());
   }
   closeDatabase();
-  const QString file = QString::fromStdString(folder.file("Brisko.vtl"));
-  const QByteArray before = fileBytes(file);
+  const QByteArray before = storedBytes();
+  ASSERT_FALSE(before.isEmpty());
   dialogs.shown.clear();
 
   Form window;
@@ -281,12 +297,13 @@ TEST_F(StartupTest, GivingUpTheLoginClosesAndWritesNothing) {
   EXPECT_EQ(dialogs.shown.size(), 1);
   EXPECT_FALSE(dialogs.shown.join(' ').contains(QStringLiteral("关闭系统?")));
   closeDatabase();
-  EXPECT_EQ(fileBytes(file), before);
+  EXPECT_EQ(storedBytes(), before);
 }
 
 // A database that cannot be opened (here a folder stands where the file
 // belongs): the message, then the window closes without any question.
 TEST_F(StartupTest, AnOpenFailureIsShownAndTheWindowCloses) {
+  BRISKO_SQLITE_ONLY("a folder stands where the file belongs");
   ASSERT_TRUE(QDir(QString::fromStdString(folder.path())).mkdir(QStringLiteral("Brisko.vtl")));
   Form window;
   window.show();

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QUrl>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "ui/yes_no_form.h"
 #include "exchange/customer_export.h"
@@ -20,7 +19,9 @@
 #include "platform/text.h"
 #include "python_spreadsheets.h"
 #include "store/records.h"
+#include "support/database_sql.h"
 #include "support/temp_folder.h"
+#include "support/test_engine.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class Dialogs {
 class CustomerExchange : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(database.open("Brisko", folder.file("Brisko.vtl")));
+    ASSERT_TRUE(database.open("Brisko", testDatabase(folder.file("Brisko.vtl"))));
     // Inserted out of name order: the filters list them by name, and in
     // GBK order 甲 comes before 乙, so position 2 is 乙类.
     for (const char* name : {"乙类", "甲类"}) {
@@ -258,13 +259,16 @@ TEST_F(CustomerExchange, ImportNeedsACategoryATypeAndAReadableFile) {
 // An insert that fails half-way (here a trigger of the database refuses
 // one row) leaves none of the file's customers behind.
 TEST_F(CustomerExchange, FailureHalfWayRollsTheWholeImportBack) {
-  ASSERT_TRUE(database.beginAccess());
-  ASSERT_EQ(sqlite3_exec(database.connection(),
-                         "CREATE TRIGGER refuse BEFORE INSERT ON Customer WHEN NEW.name = 'BOOM' "
-                         "BEGIN SELECT RAISE(ABORT, 'refused'); END;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  ASSERT_TRUE(database.commit());
+  // A trigger refuses the customer named BOOM, in each engine's own words.
+  ASSERT_TRUE(executeSql(testDatabase(folder.file("Brisko.vtl")),
+                         testsOnPostgres()
+                             ? "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                               "IF NEW.name = 'BOOM'::bytea THEN RAISE EXCEPTION 'refused'; END IF; "
+                               "RETURN NEW; END $$; "
+                               "CREATE TRIGGER refuse BEFORE INSERT ON \"Customer\" "
+                               "FOR EACH ROW EXECUTE FUNCTION refuse();"
+                             : "CREATE TRIGGER refuse BEFORE INSERT ON Customer WHEN NEW.name = 'BOOM' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
   const std::string path = folder.file("boom.csv");
   QFile file(QString::fromStdString(path));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -475,7 +479,7 @@ TEST_F(CustomerExchange, LongRemarksSurviveAnXlsRoundTrip) {
   }
   dbDatabase other;
   TempFolder otherFolder;
-  ASSERT_TRUE(other.open("Brisko", otherFolder.file("Brisko.vtl")));
+  ASSERT_TRUE(other.open("Brisko", testDatabase(otherFolder.file("Brisko.vtl"))));
   Category category;
   category.name = "c";
   const dbReference<Category> categoryRef = other.insert(category);

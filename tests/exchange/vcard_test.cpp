@@ -28,6 +28,7 @@
 #include "store/records.h"
 #include "ui/yes_no_form.h"
 #include "support/temp_folder.h"
+#include "support/test_engine.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ std::string pngHeader(uint32_t width, uint32_t height) {
 class VCardExchange : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(database.open("Brisko", folder.file("Brisko.vtl")));
+    ASSERT_TRUE(database.open("Brisko", testDatabase(folder.file("Brisko.vtl"))));
     for (const char* name : {"乙类", "甲类"}) {
       Category category;
       category.name = gb(name);
