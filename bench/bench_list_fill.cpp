@@ -15,6 +15,10 @@
 // the commit) should stay under 500 ms for 100,000 rows and cost at most half
 // as much again as the same UPDATE on a copy of the customer table without
 // pictures, in the same file; that ratio counts in the worst ratio.
+// Last, the same rows on a database of a throwaway PostgreSQL server over
+// its Unix socket: the list filled with no filter there should cost at most
+// twice the fill from the SQLite file above. That ratio has its own line
+// and target and stays out of the worst ratio.
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
@@ -38,8 +42,10 @@
 #include "platform/modal.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
+#include "store/database_setting.h"
 #include "store/schema_upgrade.h"
 #include "store/vortl_database.h"
+#include "support/postgres_server.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -271,6 +277,36 @@ Measure measureClearing() {
   return {"clearing", median(clears), median(copies), kCustomers};
 }
 
+// The same customers on a fresh database of the throwaway server, and the
+// list filled from there with no filter; false when there is no server.
+bool measureServerFill(Measure& server, double& building) {
+  PostgresServer* postgres = PostgresServer::shared();
+  const std::string location = postgres ? postgres->freshDatabase() : std::string();
+  if (location.empty()) {
+    std::printf("server fill: no PostgreSQL server (%s)\n", PostgresServer::why().c_str());
+    return false;
+  }
+  briskoDatabase().close();
+  setBriskoDatabaseLocation(location);
+  if (openBriskoDatabase() != BriskoOpenStatus::Ok || !upgradeSchema(briskoDatabase()) ||
+      !briskoDatabase().commit()) {
+    std::fprintf(stderr, "bench_list_fill: the server database does not open: %s\n",
+                 briskoDatabase().lastError().c_str());
+    return false;
+  }
+  building = milliseconds(fillDatabase);
+  briskoDatabase().close();
+  TCustomerListForm window;
+  window.resize(1280, 800);
+  window.show();
+  window.FormShow();
+  server = measure("server", window, "");
+  window.closing = true;
+  briskoDatabase().close();
+  setBriskoDatabaseLocation("");
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -331,6 +367,15 @@ int main(int argc, char** argv) {
   std::printf("typed character to first screen %.1f ms median%s\n", typed, typed >= 100 ? "  (over 100 ms)" : "");
   std::printf("resident with %d rows listed: %.0f MB%s (%.0f MB before the window)\n", kCustomers, memory,
               memory >= 120 ? "  (over 120 MB)" : "", beforeWindow);
+  Measure server{};
+  double serverBuilding = 0;
+  if (measureServerFill(server, serverBuilding)) {
+    const double ratio = server.fill / measures[0].fill;
+    std::printf("server: %d customers inserted in %.0f ms over the Unix socket\n", kCustomers, serverBuilding);
+    std::printf("%-12s rows %6d  fill %7.1f ms  select %7.1f ms  SQLite fill %7.1f ms  server/SQLite %.2f%s\n",
+                server.name, server.rows, server.fill, server.select, measures[0].fill, ratio,
+                ratio > 2 ? "  (over 2.00)" : "");
+  }
   briskoDatabase().close();
   std::printf("worst ratio: %.2f\n", worst);
   return 0;
