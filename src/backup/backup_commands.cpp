@@ -113,7 +113,8 @@ void TBackupForm::restoreButtonClick() {
 // Only the archive's database entry is restored, into a file beside the
 // database. The current database is replaced only by a file that passes
 // SQLite's integrity check and holds the program's tables; it is kept as
-// Brisko.vtl.bak. Any failure before that leaves it untouched.
+// Brisko.vtl.bak (a shared database as a copy of its rows in the data
+// folder). Any failure before that leaves it untouched.
 bool TBackupForm::restoreDatabase(const std::string& archive) {
   const std::string current = fileList.front();
   platform::ReplacingFile replacement(current);
@@ -126,14 +127,16 @@ bool TBackupForm::restoreDatabase(const std::string& archive) {
   const bool restored = backupFile.Restore(archive, rootPath_);
   backupFile.OnRestoreFile = nullptr;
   if (!restored || !databaseFound_ || !backup::isBriskoDatabase(restoreTarget_)) return false;
-  // A shared database takes the archived rows in one transaction, all or
-  // nothing; the extracted file is dropped with `replacement`.
-  if (database_.isShared()) return backup::replaceDatabase(database_, restoreTarget_);
-
-  database_.close();
   const std::string kept = current + ".bak";
   std::error_code error;
   std::filesystem::remove(kept, error);
+  // A shared database takes the archived rows in one transaction, all or
+  // nothing, once its rows are kept; the extracted file is dropped with
+  // `replacement`.
+  if (database_.isShared())
+    return backup::copyDatabase(database_, kept) && backup::replaceDatabase(database_, restoreTarget_);
+
+  database_.close();
   if (::link(current.c_str(), kept.c_str()) != 0) {
     std::filesystem::copy_file(current, kept, error);
     if (error) return false;

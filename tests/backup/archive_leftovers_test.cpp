@@ -159,8 +159,5 @@ TEST_F(Leftovers, TheWindowClearsWhatKilledRunsLeft) {
   }
   { TBackupForm atStart(database); }
   std::vector<std::string> left = filesBelow(folder.path());
-  std::vector<std::string> expected = kept;
-  expected.push_back("Brisko.vtl");
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(left, expected);
+  EXPECT_EQ(left, withDatabaseFile(kept));
 }

@@ -2,12 +2,14 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <algorithm>
 #include <filesystem>
 #include <sqlite3.h>
 #include <sys/mount.h>
 
 #include "archive_helpers.h"
 #include "backup/archive_format.h"
+#include "support/database_sql.h"
 #include "ui/yes_no_form.h"
 
 SmallDisk::SmallDisk(const std::string& folder, int megabytes) : folder_(folder) {
@@ -71,6 +73,16 @@ ArchivedDatabase readArchivedDatabase(const std::string& path, const std::string
 }
 
 BackupWindowTest::BackupWindowTest() { EXPECT_TRUE(reopen()); }
+
+std::vector<std::string> BackupWindowTest::withDatabaseFile(std::vector<std::string> names) const {
+  if (!testsOnPostgres()) names.push_back("Brisko.vtl");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string BackupWindowTest::storedBytes() {
+  return readBytes(sqliteCopyOf(testDatabase(databaseFile()), copies.file("copy.vtl")));
+}
 
 BackupWindowTest::~BackupWindowTest() {
   if (database.isOpen()) database.close();

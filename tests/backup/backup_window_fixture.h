@@ -11,11 +11,13 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/file_dialogs.h"
 #include "platform/modal.h"
 #include "store/vortl_database.h"
 #include "support/temp_folder.h"
+#include "support/test_engine.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
@@ -56,12 +58,19 @@ class BackupWindowTest : public ::testing::Test {
   // Opens the database again after a restore closed it.
   bool reopen() {
     registerBriskoTables();  // as the program's start does
-    return database.open(kDatabaseName);
+    return database.open(kDatabaseName, testDatabase(databaseFile()));
   }
   std::string databaseFile() const { return folder.file("Brisko.vtl"); }
+  // `names` and the database file where the run keeps it in the folder
+  // (on a server there is none), sorted as filesBelow lists them.
+  std::vector<std::string> withDatabaseFile(std::vector<std::string> names) const;
+  // Every byte the database holds: the file's, or on a server those of a
+  // SQLite copy of every stored row (made outside the folder).
+  std::string storedBytes();
 
   TempFolder folder;
   WorkingDirectory here{folder.path()};
+  TempFolder copies;
   // The program's database object, of this test's folder.
   vortlDatabase database;
   // Every standard dialog's text, in order.

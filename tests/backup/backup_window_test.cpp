@@ -42,10 +42,10 @@ class BackupWindow : public BackupWindowTest {
   ArchivedDatabase archived(const std::string& file) {
     return readArchivedDatabase(file, folder.file("scratch.vtl"));
   }
-  // The database file's bytes, read with the database closed.
+  // The database's bytes (storedBytes), read with the database closed.
   std::string databaseBytes() {
     database.close();
-    const std::string bytes = readBytes(databaseFile());
+    const std::string bytes = storedBytes();
     EXPECT_TRUE(reopen());
     return bytes;
   }
@@ -69,7 +69,7 @@ TEST_F(BackupWindow, ABackupHoldsTheDatabaseUnderItsOwnName) {
   EXPECT_EQ(std::filesystem::status(folder.file("manual.vbf")).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   // No copy of the database is left behind.
-  EXPECT_EQ(filesBelow(folder.path()), (std::vector<std::string>{"Brisko.vtl", "manual.vbf"}));
+  EXPECT_EQ(filesBelow(folder.path()), withDatabaseFile({"manual.vbf"}));
 }
 
 // Over an existing file: asked first; no keeps it, yes replaces it, and a
@@ -146,8 +146,10 @@ TEST_F(BackupWindow, AThreeVolumeBackupAndItsRestore) {
   EXPECT_EQ(shown, (QStringList{QStringLiteral("修复会取代现有的资料库, 确定吗?"),
                                 QStringLiteral("请输入磁碟片#2"), QStringLiteral("请输入磁碟片#3"),
                                 QStringLiteral("修复完成. 请从新执行程式.")}));
-  EXPECT_FALSE(database.isOpen());
-  ASSERT_TRUE(reopen());
+  // The file was closed to be replaced; a shared database took the rows
+  // in a transaction of its own.
+  EXPECT_EQ(database.isOpen(), testsOnPostgres());
+  if (!database.isOpen()) ASSERT_TRUE(reopen());
   EXPECT_EQ(customerCount(), before);
 }
 
@@ -162,10 +164,11 @@ TEST_F(BackupWindow, ARestoreReplacesTheDatabaseAndKeepsTheOldOne) {
                                 QStringLiteral("修复完成. 请从新执行程式.")}));
   EXPECT_EQ(fileRequests.last().kind, platform::FileDialogRequest::Open);
   EXPECT_EQ(fileRequests.last().folder, q(folder.file("Brisko.vbf")));
+  // The old database is kept as Brisko.vtl.bak: the file itself, or a
+  // database file of every row a shared database held.
   EXPECT_EQ(readBytes(folder.file("Brisko.vtl.bak")), current);
-  EXPECT_EQ(filesBelow(folder.path()),
-            (std::vector<std::string>{"Brisko.vtl", "Brisko.vtl.bak", "good.vbf"}));
-  ASSERT_TRUE(reopen());
+  EXPECT_EQ(filesBelow(folder.path()), withDatabaseFile({"Brisko.vtl.bak", "good.vbf"}));
+  if (!database.isOpen()) ASSERT_TRUE(reopen());
   EXPECT_EQ(customerCount(), 12);
 }
 
@@ -188,7 +191,7 @@ TEST_F(BackupWindow, ABadArchiveLeavesTheDatabaseAlone) {
     EXPECT_TRUE(restoreFrom(folder.file(name))) << name;
     EXPECT_EQ(shown.last(), QStringLiteral("修复失败. 请从新执行程式.")) << name;
     if (database.isOpen()) database.close();
-    EXPECT_EQ(readBytes(databaseFile()), current) << name;
+    EXPECT_EQ(storedBytes(), current) << name;
     EXPECT_FALSE(std::filesystem::exists(folder.file("Brisko.vtl.bak"))) << name;
     ASSERT_TRUE(reopen());
   }
@@ -234,10 +237,8 @@ TEST_F(BackupWindow, OneChangedByteAnywhereLeavesTheDatabaseAlone) {
     EXPECT_TRUE(restoreFrom(folder.file("changed.vbf"))) << c.what;
     EXPECT_EQ(shown.last(), QStringLiteral("修复失败. 请从新执行程式.")) << c.what;
     if (database.isOpen()) database.close();
-    EXPECT_EQ(readBytes(databaseFile()), current) << c.what;
-    EXPECT_EQ(filesBelow(folder.path()),
-              (std::vector<std::string>{"Brisko.vtl", "changed.vbf", "good.vbf"}))
-        << c.what;
+    EXPECT_EQ(storedBytes(), current) << c.what;
+    EXPECT_EQ(filesBelow(folder.path()), withDatabaseFile({"changed.vbf", "good.vbf"})) << c.what;
     ASSERT_TRUE(reopen());
   }
 }
@@ -270,7 +271,7 @@ TEST_F(BackupWindow, TheReadBackCatchesAByteChangedOnTheDisk) {
   EXPECT_TRUE(changed);
   EXPECT_EQ(shown.last(), QStringLiteral("备份失败."));
   EXPECT_EQ(readBytes(folder.file("manual.vbf")), "the old archive");
-  EXPECT_EQ(filesBelow(folder.path()), (std::vector<std::string>{"Brisko.vtl", "manual.vbf"}));
+  EXPECT_EQ(filesBelow(folder.path()), withDatabaseFile({"manual.vbf"}));
 }
 
 // Closing writes the controls into the row; the backup folder is trimmed.
