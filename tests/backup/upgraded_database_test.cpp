@@ -1,6 +1,7 @@
-// A version-7 file with its pictures inside the rows: the upgrade moves
+// A version-7 database with its pictures inside the rows: the upgrade moves
 // 10,000 customer pictures and a layout's picture and font apart, every one
-// byte for byte, and a backup of the upgraded file restores and opens.
+// byte for byte, and a backup of the upgraded database restores into a file
+// and opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "store/vortl_database.h"
 #include "support/inline_bytes.h"
 #include "support/temp_folder.h"
+#include "support/test_engine.h"
 
 namespace {
 
@@ -56,10 +58,11 @@ TEST(UpgradedDatabase, PicturesMoveApartByteForByteAndABackupOfTheFileRestoresAn
   std::filesystem::create_directory(folder.file("work"));
   WorkingDirectory cwd(folder.file("work"));
   registerBriskoTables();
+  const std::string location = testDatabase(folder.file("work/Brisko.vtl"));
   {
     // The version-7 file: pictures and fonts inside their rows.
     vortlDatabase db;
-    ASSERT_TRUE(db.open(kDatabaseName));
+    ASSERT_TRUE(db.open(kDatabaseName, location));
     ASSERT_TRUE(upgradeSchema(db));
     dbCursor<AboutConfig> about(&db, dbCursorForUpdate);
     ASSERT_EQ(about.select(), 1);
@@ -83,13 +86,13 @@ TEST(UpgradedDatabase, PicturesMoveApartByteForByteAndABackupOfTheFileRestoresAn
   }
   {
     vortlDatabase db;
-    ASSERT_TRUE(db.open(kDatabaseName));
+    ASSERT_TRUE(db.open(kDatabaseName, location));
     ASSERT_EQ(storedSchemaVersion(db), 7);
     ASSERT_TRUE(upgradeSchema(db));
     ASSERT_TRUE(db.commit());
   }
   vortlDatabase db;
-  ASSERT_TRUE(db.open(kDatabaseName));
+  ASSERT_TRUE(db.open(kDatabaseName, location));
   EXPECT_EQ(storedSchemaVersion(db), 8);
   EXPECT_FALSE(has(storedColumns(db, "Customer"), "card"));
   EXPECT_FALSE(has(storedColumns(db, "ChequeSetup"), "nameFont"));
