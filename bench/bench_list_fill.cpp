@@ -17,8 +17,8 @@
 // pictures, in the same file; that ratio counts in the worst ratio.
 // Last, the same rows on a database of a throwaway PostgreSQL server over
 // its Unix socket: the list filled with no filter there should cost at most
-// twice the fill from the SQLite file above. That ratio has its own line
-// and target and stays out of the worst ratio.
+// twice the fill from the SQLite file, measured again right before it. That
+// ratio has its own line and target and stays out of the worst ratio.
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
@@ -277,9 +277,23 @@ Measure measureClearing() {
   return {"clearing", median(clears), median(copies), kCustomers};
 }
 
-// The same customers on a fresh database of the throwaway server, and the
-// list filled from there with no filter; false when there is no server.
-bool measureServerFill(Measure& server, double& building) {
+// The list of a new main window filled with no filter, its database opened
+// as at start-up from the location set.
+Measure fillOfNewWindow(const char* name) {
+  TCustomerListForm window;
+  window.resize(1280, 800);
+  window.show();
+  window.FormShow();
+  const Measure fill = measure(name, window, "");
+  window.closing = true;
+  return fill;
+}
+
+// The same customers on a fresh database of the throwaway server; then the
+// list filled with no filter from the file and from the server, one right
+// after the other so that both see the same machine. False when there is
+// no server.
+bool measureServerFill(Measure& file, Measure& server, double& building) {
   PostgresServer* postgres = PostgresServer::shared();
   const std::string location = postgres ? postgres->freshDatabase() : std::string();
   if (location.empty()) {
@@ -292,16 +306,16 @@ bool measureServerFill(Measure& server, double& building) {
       !briskoDatabase().commit()) {
     std::fprintf(stderr, "bench_list_fill: the server database does not open: %s\n",
                  briskoDatabase().lastError().c_str());
+    setBriskoDatabaseLocation("");
     return false;
   }
   building = milliseconds(fillDatabase);
   briskoDatabase().close();
-  TCustomerListForm window;
-  window.resize(1280, 800);
-  window.show();
-  window.FormShow();
-  server = measure("server", window, "");
-  window.closing = true;
+  setBriskoDatabaseLocation("");
+  file = fillOfNewWindow("file");
+  briskoDatabase().close();
+  setBriskoDatabaseLocation(location);
+  server = fillOfNewWindow("server");
   briskoDatabase().close();
   setBriskoDatabaseLocation("");
   return true;
@@ -367,14 +381,14 @@ int main(int argc, char** argv) {
   std::printf("typed character to first screen %.1f ms median%s\n", typed, typed >= 100 ? "  (over 100 ms)" : "");
   std::printf("resident with %d rows listed: %.0f MB%s (%.0f MB before the window)\n", kCustomers, memory,
               memory >= 120 ? "  (over 120 MB)" : "", beforeWindow);
-  Measure server{};
+  Measure file{}, server{};
   double serverBuilding = 0;
-  if (measureServerFill(server, serverBuilding)) {
-    const double ratio = server.fill / measures[0].fill;
+  if (measureServerFill(file, server, serverBuilding)) {
+    const double ratio = server.fill / file.fill;
     std::printf("server: %d customers inserted in %.0f ms over the Unix socket\n", kCustomers, serverBuilding);
-    std::printf("%-12s rows %6d  fill %7.1f ms  select %7.1f ms  SQLite fill %7.1f ms  server/SQLite %.2f%s\n",
-                server.name, server.rows, server.fill, server.select, measures[0].fill, ratio,
-                ratio > 2 ? "  (over 2.00)" : "");
+    std::printf("%-12s rows %6d  fill %7.1f ms  select %7.1f ms\n", file.name, file.rows, file.fill, file.select);
+    std::printf("%-12s rows %6d  fill %7.1f ms  select %7.1f ms  server/file fill %.2f%s\n", server.name,
+                server.rows, server.fill, server.select, ratio, ratio > 2 ? "  (over 2.00)" : "");
   }
   briskoDatabase().close();
   std::printf("worst ratio: %.2f\n", worst);
