@@ -8,8 +8,8 @@
 // The list shows its first screen before the rest is read: start-up to a
 // painted first screen with its count should stay under 500 ms and at most
 // a fifth of a fill that reads every row before it shows one (the list as
-// it was); a typed character's fill to its first screen under 100 ms; the
-// process with 100,000 rows listed under 120 MB resident.
+// it was); a typed character's fill to its first screen under 100 ms; a
+// fresh program with 100,000 rows listed under 120 MB resident.
 // "清除" answered yes (every sent mark cleared, then the list refilled) is
 // measured against the refill alone. The clearing itself (its one UPDATE and
 // the commit) should stay under 500 ms for 100,000 rows and cost at most half
@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -228,6 +229,40 @@ double residentMegabytes() {
   return 0;
 }
 
+// The memory a user's program holds with every customer listed: this
+// benchmark started again as a fresh process on the database in `folder`
+// (the child below), so nothing that building the database left in this
+// process counts. Returns the child's resident megabytes, 0 on failure.
+double listedMemoryOfAFreshProgram(const std::string& folder) {
+  QProcess child;
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--listed-memory"), QString::fromStdString(folder)});
+  if (!child.waitForFinished(300000) || child.exitCode() != 0) {
+    std::fprintf(stderr, "bench_list_fill: the fresh process failed: %s\n", child.readAllStandardError().constData());
+    return 0;
+  }
+  return child.readAllStandardOutput().trimmed().toDouble();
+}
+
+// The child: opens the database in the working folder as the program does,
+// shows the main window, lists every customer, and prints its resident
+// megabytes.
+int printListedMemory(QApplication& application) {
+  TCustomerListForm window;
+  window.resize(1280, 800);
+  window.show();
+  window.FormShow();
+  application.processEvents();
+  window.grid->completeRows();
+  if (window.grid->rowCount() != kCustomers) {
+    std::fprintf(stderr, "listed %d rows\n", window.grid->rowCount());
+    return 1;
+  }
+  std::printf("%.1f\n", residentMegabytes());
+  briskoDatabase().close();
+  return 0;
+}
+
 // Runs `sql` (no rows) on the database's own connection; false on failure.
 bool runStatement(const std::string& sql) {
   dbDatabase& database = briskoDatabase();
@@ -326,9 +361,13 @@ bool measureServerFill(Measure& file, Measure& server, double& building) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  platform::ModalHookScope noDialogs([](QDialog&) {});
+  if (argc == 3 && std::string(argv[1]) == "--listed-memory") {
+    WorkingDirectory here(argv[2]);
+    return printListedMemory(application);
+  }
   TempFolder folder;
   WorkingDirectory here(folder.path());
-  platform::ModalHookScope noDialogs([](QDialog&) {});
 
   if (openBriskoDatabase() != BriskoOpenStatus::Ok) {
     std::fprintf(stderr, "bench_list_fill: the database does not open\n");
@@ -339,9 +378,7 @@ int main(int argc, char** argv) {
   briskoDatabase().close();
   std::printf("customers: %d (a third with pictures), inserted in %.0f ms\n", kCustomers, building);
 
-  // What building the database left in this process, so the list's own
-  // share of the figure below can be told apart.
-  const double beforeWindow = residentMegabytes();
+  const double freshMemory = listedMemoryOfAFreshProgram(folder.path());
   TCustomerListForm window;
   window.resize(1280, 800);
   window.show();
@@ -354,7 +391,6 @@ int main(int argc, char** argv) {
       measure("name inside", window, "邢"),  // bytes inside every 有限公司
   };
   window.grid->completeRows();
-  const double memory = residentMegabytes();
   const double firstScreen = milliseconds([&] { window.fillList(); });
   const double whole = wholeFillBeforeShowing(window);
   const double typed = typedCharacterToFirstScreen(window);
@@ -379,8 +415,8 @@ int main(int argc, char** argv) {
               start / whole > 0.2 ? "  (over 0.20)" : "");
   std::printf("refill to first screen (no filter) %.1f ms\n", firstScreen);
   std::printf("typed character to first screen %.1f ms median%s\n", typed, typed >= 100 ? "  (over 100 ms)" : "");
-  std::printf("resident with %d rows listed: %.0f MB%s (%.0f MB before the window)\n", kCustomers, memory,
-              memory >= 120 ? "  (over 120 MB)" : "", beforeWindow);
+  std::printf("resident with %d rows listed, a fresh program: %.0f MB%s\n", kCustomers, freshMemory,
+              freshMemory >= 120 || freshMemory == 0 ? "  (over 120 MB)" : "");
   Measure file{}, server{};
   double serverBuilding = 0;
   if (measureServerFill(file, server, serverBuilding)) {

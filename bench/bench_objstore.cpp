@@ -23,6 +23,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/jpeg.h"
@@ -149,11 +150,16 @@ std::vector<ListRow> ours(const dbQuery& query) {
   }
   std::vector<ListRow> rows;
   dbCursor<Customer> cursor;
+  // The list's fields only, as the list reads them.
+  cursor.setFieldsRead({"id", "name", "person", "telephone", "fax", "email", "address1", "address2", "address3",
+                        "website", "remark", "category", "type", "emailSent"});
   int count = cursor.select(query);
   rows.reserve(static_cast<std::size_t>(count));
   for (Customer* c = count ? cursor.get() : nullptr; c; c = cursor.next()) {
-    ListRow row{cursor.currentOid(), c->id,       c->name,    c->person,  c->telephone, c->fax,  c->email, std::string(),
-                c->address1, c->website, c->remark,  std::string(), c->emailSent};
+    // The cursor's rows are not used again: their texts move into the list.
+    ListRow row{cursor.currentOid(), c->id, std::move(c->name), std::move(c->person), std::move(c->telephone),
+                std::move(c->fax), std::move(c->email), std::string(), std::move(c->address1),
+                std::move(c->website), std::move(c->remark), std::string(), c->emailSent};
     if (!c->address2.empty()) row.address += " " + c->address2;
     if (!c->address3.empty()) row.address += " " + c->address3;
     if (c->category) row.category = categoryNames[c->category.getOid()];

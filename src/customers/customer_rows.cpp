@@ -53,6 +53,12 @@ std::string_view decimal(char* buffer, std::size_t size, long long value) {
 
 constexpr int kColumns = 13;
 
+// The fields the list shows: a list of many customers reads no more.
+void readListedFields(dbCursor<Customer>& cursor) {
+  cursor.setFieldsRead({"id", "name", "person", "telephone", "address1", "address2", "address3", "fax", "email",
+                        "website", "remark", "category", "type", "emailSent"});
+}
+
 }  // namespace
 
 // Writes customers as list rows, keeping the category and type names it
@@ -98,6 +104,7 @@ platform::StringTable selectCustomerRows(const CustomerCondition& condition) {
 platform::StringTable selectCustomerRows(const dbQuery& query) {
   platform::StringTable rows(kColumns);
   dbCursor<Customer> cursor(dbCursorViewOnly);
+  readListedFields(cursor);
   const int count = cursor.select(query);
   if (count <= 0) return rows;
   rows.reserve(count, 120);
@@ -124,6 +131,7 @@ int CustomerRowSource::read(platform::StringTable& rows, int most) {
                                     oids_.begin() + static_cast<std::ptrdiff_t>(end));
     next_ = end;
     dbCursor<Customer> cursor(dbCursorViewOnly);
+    readListedFields(cursor);
     cursor.selectOids(piece);
     // The rows come in the engine's order; the list's order is the piece's.
     std::unordered_map<db_oid, int> positions;

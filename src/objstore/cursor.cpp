@@ -1,6 +1,7 @@
 #include "objstore/cursor.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "objstore/engine.h"
 #include "objstore/query_compiler.h"
@@ -27,6 +28,21 @@ void dbAnyCursor::reset() {
   current_ = 0;
 }
 
+bool dbAnyCursor::setFieldsRead(const std::vector<std::string>& fields) {
+  std::vector<bool> read;
+  if (!fields.empty()) read.assign(table_.columns().size(), false);
+  for (const std::string& name : fields) {
+    const dbFieldInfo* field = table_.findField(name);
+    if (!field) {
+      std::fprintf(stderr, "objstore: %s: no field '%s' to read\n", table_.name().c_str(), name.c_str());
+      return false;
+    }
+    for (int column : field->columns) read[static_cast<std::size_t>(column)] = true;
+  }
+  columnsRead_ = std::move(read);
+  return true;
+}
+
 int dbAnyCursor::select() { return select(dbQuery()); }
 
 int dbAnyCursor::select(const dbQuery& query) {
@@ -40,9 +56,9 @@ int dbAnyCursor::select(const dbQuery& query) {
     return 0;
   }
   std::string sql = "SELECT " + database_->rowKeyColumns("t0");
-  std::string columns = objstore_detail::eagerColumnList(table_, "t0");
+  std::string columns = objstore_detail::eagerColumnList(table_, "t0", columnsRead_);
   if (!columns.empty()) sql += ", " + columns;
-  sql += " FROM " + quoteIdentifier(table_.name()) + " AS t0";
+  sql += " FROM " + quoteIdentifier(table_.name()) + " AS t0" + compiled.joins;
   if (!compiled.where.empty()) sql += " WHERE " + compiled.where;
   sql += " ORDER BY " + compiled.orderBy;
   return run(sql, compiled.values);
@@ -56,7 +72,7 @@ bool dbAnyCursor::selectOid(db_oid oid) {
   value.kind = objstore_detail::BoundValue::Integer;
   value.integer = oid;
   std::string sql = "SELECT " + database_->rowKeyColumns("t0");
-  std::string columns = objstore_detail::eagerColumnList(table_, "t0");
+  std::string columns = objstore_detail::eagerColumnList(table_, "t0", columnsRead_);
   if (!columns.empty()) sql += ", " + columns;
   sql += " FROM " + quoteIdentifier(table_.name()) + " AS t0 WHERE t0.oid = ?1";
   return run(sql, {value}) == 1;
@@ -92,7 +108,7 @@ bool dbAnyCursor::readRows(const std::string& sql, const std::vector<dbQuery::Pa
     db_oid oid = statement->columnInteger(0);
     oids_.push_back(oid);
     versions_.push_back(first > 1 ? statement->columnInteger(1) : 0);
-    objstore_detail::readRow(database_, table_, *statement, first, oid, appendRow());
+    objstore_detail::readRow(database_, table_, *statement, first, oid, appendRow(), columnsRead_);
   }
   if (step != dbStatement::Step::Done) {
     database_->fail("cannot select from " + table_.name());
@@ -159,6 +175,12 @@ bool dbAnyCursor::update() {
   }
   if (type_ != dbCursorForUpdate) {
     std::fprintf(stderr, "objstore: %s: update through a view-only cursor\n", table_.name().c_str());
+    return false;
+  }
+  if (!columnsRead_.empty()) {
+    // The fields it did not read would be written back as a new record's.
+    std::fprintf(stderr, "objstore: %s: update through a cursor that read only some fields\n",
+                 table_.name().c_str());
     return false;
   }
   return ready() && database_->updateRow(table_, oids_[current_], rowAt(current_), &versions_[current_]);

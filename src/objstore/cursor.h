@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "objstore/descriptor.h"
 #include "objstore/query.h"
 #include "objstore/reference.h"
+#include "objstore/row_blocks.h"
 
 enum dbCursorType { dbCursorViewOnly, dbCursorForUpdate };
 
@@ -50,6 +50,15 @@ class dbAnyCursor {
   // Selects the rows of these identifiers, in no particular order; an
   // identifier of no row is skipped. Returns the number of rows.
   int selectOids(const std::vector<db_oid>& oids);
+
+  // Reads only these fields of each row from the next select on (a
+  // structure field reads all its parts); the other fields keep the values
+  // of a new record. Byte arrays and owner arrays are read on access as
+  // always. A list that shows a few fields of many rows reads less. A
+  // cursor that reads only some fields cannot write its rows back (update
+  // refuses). An empty list reads every field again; false, and nothing
+  // changes, when a name is no field of the table.
+  bool setFieldsRead(const std::vector<std::string>& fields);
 
   // True when the last select failed (invalid condition or a failing call)
   // rather than found nothing.
@@ -126,6 +135,7 @@ class dbAnyCursor {
   dbDatabase* database_;
   std::vector<db_oid> oids_;
   std::vector<std::int64_t> versions_;  // change counts, beside oids_
+  std::vector<bool> columnsRead_;  // the columns a select reads, by index; empty: all
   std::size_t current_ = 0;
   bool selectFailed_ = false;
 };
@@ -165,18 +175,17 @@ class dbTypedCursor : public Base {
  protected:
   void clearRows() override { rows_.clear(); }
   void* appendRow() override {
-    rows_.emplace_back();
-    return &rows_.back();
+    return &rows_.emplace_back();
   }
   void* rowAt(std::size_t index) override { return &rows_[index]; }
   void eraseRow(std::size_t index) override {
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+    rows_.erase(index);
   }
 
  private:
-  // A deque: rows never move while a selection is read, and a row pointer
-  // stays valid until the selection changes.
-  std::deque<T> rows_;
+  // Rows never move while a selection is read, and a row pointer stays
+  // valid until the selection changes.
+  dbRowBlocks<T> rows_;
   T scratch_;
 };
 

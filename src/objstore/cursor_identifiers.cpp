@@ -24,7 +24,7 @@ bool dbAnyCursor::selectIdentifiers(const dbQuery& query, std::vector<db_oid>& o
     std::fprintf(stderr, "objstore: %s: %s\n", table_.name().c_str(), error.c_str());
     return false;
   }
-  std::string sql = "SELECT t0.oid FROM " + quoteIdentifier(table_.name()) + " AS t0";
+  std::string sql = "SELECT t0.oid FROM " + quoteIdentifier(table_.name()) + " AS t0" + compiled.joins;
   if (!compiled.where.empty()) sql += " WHERE " + compiled.where;
   sql += " ORDER BY " + compiled.orderBy;
   dbStatement* statement = database_->prepare(sql);
@@ -45,7 +45,7 @@ int dbAnyCursor::selectOids(const std::vector<db_oid>& oids) {
   selectFailed_ = true;
   if (!ready()) return 0;
   std::string head = "SELECT " + database_->rowKeyColumns("t0");
-  const std::string columns = objstore_detail::eagerColumnList(table_, "t0");
+  const std::string columns = objstore_detail::eagerColumnList(table_, "t0", columnsRead_);
   if (!columns.empty()) head += ", " + columns;
   head += " FROM " + quoteIdentifier(table_.name()) + " AS t0 WHERE t0.oid IN (";
   for (std::size_t start = 0; start < oids.size(); start += kIdentifiersPerStatement) {

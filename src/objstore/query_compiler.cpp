@@ -22,6 +22,7 @@
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "objstore/query_tokenizer.h"
 #include "objstore/row_codec.h"
@@ -200,6 +201,26 @@ class Parser {
     return engine_.parameter(index, dbEngine::ValueKind::Null);
   }
   std::string nextAlias() { return "t" + std::to_string(++aliases_); }
+
+  // True for the selected row and the rows joined to it, false for a member
+  // row of an exists (its subquery has its own FROM).
+  bool isJoined(const std::string& alias) const {
+    return alias == "t0" || std::any_of(joins_.begin(), joins_.end(),
+                                        [&](const auto& join) { return join.second == alias; });
+  }
+  // The alias of the row `reference` names, joined on first use. A LEFT
+  // JOIN on the row identifier adds no row and drops none: a reference
+  // without a target gives nulls, as a lookup would.
+  std::string joinFor(const dbTableDescriptor& target, const std::string& reference) {
+    for (const auto& join : joins_) {
+      if (join.first == reference) return join.second;
+    }
+    std::string alias = nextAlias();
+    joins_.emplace_back(reference, alias);
+    result_.joins += " LEFT JOIN " + quoteIdentifier(target.name()) + " AS " + alias + " ON " + alias +
+                     ".oid = " + reference;
+    return alias;
+  }
 
   Expr parseOr() {
     Expr left = parseAnd();
@@ -600,11 +621,21 @@ class Parser {
       case dbFieldKind::Reference:
         e.table = &column.target();
         if (acceptSymbol(".")) {
+          const std::string reference = alias + "." + quoteIdentifier(column.name);
+          if (isJoined(alias)) {
+            // A row the statement selects: the referenced row is joined once
+            // and every path through this reference reads it.
+            Expr target = parseField(*e.table, joinFor(*e.table, reference));
+            if (!isScalar(target.type)) fail("cannot use a " + std::string(typeName(target.type)) + " here", target.position);
+            target.position = e.position;
+            return target;
+          }
+          // A row of an exists: the referenced row is looked up per member.
           std::string inner = nextAlias();
           Expr target = parseField(*e.table, inner);
           if (!isScalar(target.type)) fail("cannot use a " + std::string(typeName(target.type)) + " here", target.position);
           target.sql = "(SELECT " + target.sql + " FROM " + quoteIdentifier(e.table->name()) + " AS " +
-                       inner + " WHERE " + inner + ".oid = " + alias + "." + quoteIdentifier(column.name) + ")";
+                       inner + " WHERE " + inner + ".oid = " + reference + ")";
           target.position = e.position;
           return target;
         }
@@ -696,6 +727,7 @@ class Parser {
   std::size_t index_ = 0;
   int aliases_ = 0;
   std::vector<Scope> scopes_;
+  std::vector<std::pair<std::string, std::string>> joins_;  // reference column, alias of its row
 };
 
 }  // namespace

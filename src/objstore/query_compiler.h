@@ -16,6 +16,10 @@ namespace objstore_detail {
 using BoundValue = dbQuery::Part;
 
 struct CompiledQuery {
+  // " LEFT JOIN ..." clauses that follow "FROM table AS t0": one per
+  // reference that a path follows from the selected row (or from a row so
+  // joined), so the referenced row is found once per row, not per use.
+  std::string joins;
   std::string where;    // empty: every row
   std::string orderBy;  // ends with the row identifier
   std::vector<BoundValue> values;

@@ -23,10 +23,16 @@ bool hasBytes(const dbTableDescriptor& table) {
   return false;
 }
 
-std::string eagerColumnList(const dbTableDescriptor& table, const std::string& alias) {
+namespace {
+bool isRead(const ColumnsRead& read, std::size_t column) { return read.empty() || read[column]; }
+}  // namespace
+
+std::string eagerColumnList(const dbTableDescriptor& table, const std::string& alias, const ColumnsRead& read) {
   std::string list;
-  for (const dbColumn& column : table.columns()) {
-    if (!column.isStored() || column.isLazy()) continue;
+  const std::vector<dbColumn>& columns = table.columns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const dbColumn& column = columns[i];
+    if (!column.isStored() || column.isLazy() || !isRead(read, i)) continue;
     if (!list.empty()) list += ", ";
     list += alias + "." + quoteIdentifier(column.name);
   }
@@ -34,14 +40,17 @@ std::string eagerColumnList(const dbTableDescriptor& table, const std::string& a
 }
 
 void readRow(dbDatabase* database, const dbTableDescriptor& table, dbStatement& statement,
-             int first, db_oid oid, void* record) {
+             int first, db_oid oid, void* record, const ColumnsRead& read) {
   int index = first;
-  for (const dbColumn& column : table.columns()) {
+  const std::vector<dbColumn>& columns = table.columns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const dbColumn& column = columns[i];
     void* value = column.address(record);
     if (column.isLazy()) {
       column.setLazy(value, dbLazySource{database, &column, oid});
       continue;
     }
+    if (!isRead(read, i)) continue;
     switch (column.kind) {
       case dbFieldKind::Bool:
         *static_cast<bool*>(value) = statement.columnInteger(index) != 0;

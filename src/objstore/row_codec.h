@@ -20,14 +20,20 @@ std::string quoteIdentifier(const std::string& name);
 std::string bytesTableName(const std::string& table);
 bool hasBytes(const dbTableDescriptor& table);
 
-// The stored columns a cursor reads eagerly (all but byte arrays), as
-// `alias."column", ...`, in registration order.
-std::string eagerColumnList(const dbTableDescriptor& table, const std::string& alias);
+// Which of a table's columns a cursor reads, by column index; empty: all.
+using ColumnsRead = std::vector<bool>;
+
+// The stored columns a cursor reads eagerly (all but byte arrays, and of
+// those only the ones `read` names), as `alias."column", ...`, in
+// registration order.
+std::string eagerColumnList(const dbTableDescriptor& table, const std::string& alias,
+                            const ColumnsRead& read = ColumnsRead());
 
 // Fills `record` from the statement's columns starting at `first` (laid out
-// as eagerColumnList) and marks its arrays to be read on first access.
+// as eagerColumnList with the same `read`) and marks its arrays to be read
+// on first access. Columns not read keep their values.
 void readRow(dbDatabase* database, const dbTableDescriptor& table, dbStatement& statement,
-             int first, db_oid oid, void* record);
+             int first, db_oid oid, void* record, const ColumnsRead& read = ColumnsRead());
 
 // The stored columns an insert or update writes: every stored column for an
 // insert; for an update of row `oid` every column but the byte arrays still

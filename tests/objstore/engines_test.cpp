@@ -444,6 +444,94 @@ TEST_P(Engines, AFailingCallRollsBackAndKeepsWhatWasCommitted) {
   EXPECT_EQ(names(""), (std::vector<std::string>{"committed"}));
 }
 
+// A path through references follows every link, from the selected row
+// (the referenced rows joined once, whichever parts of the condition and
+// order use them) and from a member row of an exists; a reference without a
+// target matches no test and sorts as a null, and no row comes twice.
+TEST_P(Engines, PathsThroughReferencesFollowEveryLink) {
+  const dbReference<Part> red = part("red"), blue = part("blue");
+  const auto a = gadget("a", 1, [&](Gadget& g) { g.part = red; });
+  const auto b = gadget("b", 2, [&](Gadget& g) { g.part = blue; });
+  const auto c = gadget("c", 3);  // no part
+  piece(a, "a1", 1);
+  piece(a, "a2", 2);
+  piece(b, "b1", 3);
+  piece(c, "c1", 4);
+  Piece loose;
+  loose.label = "loose";  // no gadget
+  ASSERT_FALSE(db_.insert(loose).isNull());
+
+  auto labels = [&](const char* condition) {
+    dbCursor<Piece> cursor(&db_);
+    cursor.select(condition);
+    EXPECT_FALSE(cursor.selectFailed()) << condition << ": " << db_.lastError();
+    std::vector<std::string> found;
+    for (Piece* p = cursor.first(); p; p = cursor.next()) found.push_back(p->label);
+    std::vector<db_oid> oids;
+    EXPECT_TRUE(cursor.selectIdentifiers(dbQuery(condition), oids)) << condition;
+    EXPECT_EQ(oids.size(), found.size()) << condition << ": identifiers and rows differ";
+    return found;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(labels("gadget.part.name = 'red' order by label"), (Names{"a1", "a2"}));
+  EXPECT_EQ(labels("gadget.name = 'a' and gadget.number = 1 and gadget.part.name = 'red' order by label"),
+            (Names{"a1", "a2"}));
+  EXPECT_EQ(labels("gadget.part.name != 'red' order by label"), (Names{"b1"}));
+  EXPECT_EQ(labels("gadget.part = null order by label"), (Names{"c1", "loose"}));
+  EXPECT_EQ(labels("order by gadget.part.name desc, label"), (Names{"a1", "a2", "b1", "c1", "loose"}));
+  EXPECT_EQ(labels("order by gadget.part.name, gadget.number desc, label"), (Names{"c1", "loose", "b1", "a1", "a2"}));
+  EXPECT_EQ(labels("gadget.number + weight = 5 or gadget.part.name = 'blue' order by label"), (Names{"b1"}));
+
+  const std::vector<std::string> both = {"a", "b"};
+  EXPECT_EQ(names("exists i: (pieces[i].gadget.part.name = 'red')"), (Names{"a"}));
+  EXPECT_EQ(names("exists i: (pieces[i].weight > 1 and part.name = 'red')"), (Names{"a"}));
+  EXPECT_EQ(names("part.name = 'red' or exists i: (pieces[i].weight = 3) order by number"), both);
+}
+
+// A cursor told which fields to read reads those (a structure with all its
+// parts), leaves the others as a new record has them, still reads byte
+// arrays and members on access, and refuses to write a row back.
+TEST_P(Engines, CursorsReadOnlyTheFieldsAskedFor) {
+  const dbReference<Part> red = part("red");
+  const auto owner = gadget("owner", 7, [&](Gadget& g) {
+    g.part = red;
+    g.amount = 2.5;
+    g.when = dbDateTime(2024, 2, 29, 10, 30);
+    dbAssignBytes(g.picture, "bytes");
+  });
+  piece(owner, "p", 1);
+  ASSERT_TRUE(db_.commit());
+
+  dbCursor<Gadget> cursor(&db_, dbCursorForUpdate);
+  EXPECT_FALSE(cursor.setFieldsRead({"name", "nothing"}));
+  ASSERT_TRUE(cursor.setFieldsRead({"name", "when"}));
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0) {
+      ASSERT_EQ(cursor.select("number = 7"), 1);
+    } else {
+      ASSERT_EQ(cursor.selectOids({owner.getOid()}), 1);
+    }
+    EXPECT_EQ(cursor->name, "owner");
+    EXPECT_EQ(cursor->when.stamp, dbDateTime(2024, 2, 29, 10, 30).stamp);
+    EXPECT_EQ(cursor->number, 0) << "not asked for";
+    EXPECT_EQ(cursor->amount, 0);
+    EXPECT_TRUE(cursor->part.isNull());
+    EXPECT_EQ(dbBytesToString(cursor->picture), "bytes");
+    EXPECT_EQ(cursor->pieces.length(), 1u);
+  }
+  cursor->name = "renamed";
+  EXPECT_FALSE(cursor.update()) << "would write the fields it never read";
+  EXPECT_TRUE(cursor.remove());
+  ASSERT_TRUE(db_.rollback());
+
+  ASSERT_TRUE(cursor.setFieldsRead({}));
+  ASSERT_EQ(cursor.select("number = 7"), 1);
+  EXPECT_EQ(cursor->amount, 2.5);
+  EXPECT_EQ(cursor->part, red);
+  cursor->name = "renamed";
+  EXPECT_TRUE(cursor.update());
+}
+
 BRISKO_ON_EVERY_ENGINE(Engines);
 
 }  // namespace
