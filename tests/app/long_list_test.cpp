@@ -1,7 +1,8 @@
 // The main list on 100,000 customers: it shows its first screen and its
 // count before the rest of the rows are read, reads the rest between events,
 // and keeps every rule of the list (count, select all, sort, a single
-// selection following its customer, printing every row) while it does.
+// selection following its customer, printing and exporting every row)
+// while it does.
 // Typing in a filter box applies the filter by itself after a pause.
 #include <QApplication>
 #include <QCheckBox>
@@ -9,15 +10,19 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
 #include "exchange/print_preview_form.h"
 #include "main_window_fixture.h"
+#include "platform/file_dialogs.h"
+#include "platform/modal.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
 #include "store/schema_upgrade.h"
+#include "ui/yes_no_form.h"
 
 using Form = TCustomerListForm;
 
@@ -116,6 +121,41 @@ TEST_F(LongListTest, RulesThatTakeEveryRowHoldDuringAFill) {
   });
   window.printButton->click();
   EXPECT_EQ(previewedRows, kCustomers);
+}
+
+// Ctrl+A and "输出" in the middle of a fill write every customer; the file
+// is read back by openpyxl.
+TEST_F(LongListTest, ExportingEveryRowDuringAFillWritesEveryCustomer) {
+  addManyCustomers();
+  Form window;
+  start(window);
+  ASSERT_TRUE(window.grid->isFilling());
+  const std::string file = folder.file("every.xlsx");
+  platform::FileDialogHookScope files([&](const platform::FileDialogRequest&) { return QString::fromStdString(file); });
+  QStringList asked;
+  platform::ModalHookScope answers([&](QDialog& dialog) {
+    auto* question = qobject_cast<TYesNoForm*>(&dialog);
+    if (!question) return dialog.reject();
+    asked << question->message->text();
+    // Yes to writing the file, no to opening it.
+    (question->message->text().contains(QStringLiteral("开启")) ? question->noAction : question->yesAction)->trigger();
+  });
+  window.selectAllAction->trigger();
+  window.exportButton->click();
+  ASSERT_EQ(asked.size(), 2) << asked.join(" | ").toStdString();
+  EXPECT_TRUE(asked[0].contains(QStringLiteral("把100000资料"))) << asked[0].toStdString();
+
+  QProcess reader;
+  reader.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import openpyxl, sys\n"
+                               "sheet = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
+                               "names = [row[0] for row in sheet.iter_rows(min_row=2, values_only=True)]\n"
+                               "print(len(names), len(set(names)), names[0], names[-1])\n"),
+                QString::fromStdString(file)});
+  ASSERT_TRUE(reader.waitForFinished(180000));
+  EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput().trimmed()), QStringLiteral("100000 100000 客户1 客户100000"))
+      << reader.readAllStandardError().toStdString();
 }
 
 TEST_F(LongListTest, ASingleSelectionFarDownFollowsItsCustomer) {
