@@ -99,6 +99,10 @@ namespace {
 // takes its events again: short enough that a typed key never waits.
 constexpr int kPieceMilliseconds = 15;
 constexpr int kRowsPerRead = 200;
+// The rows one read takes when every remaining row is wanted at once: few
+// statements, and no more than a few megabytes of records and text in
+// flight beside the grid's own rows.
+constexpr int kRowsPerCompletingRead = 4000;
 // How long to wait before trying again while another window is modal.
 constexpr int kModalRetryMilliseconds = 100;
 }  // namespace
@@ -211,7 +215,7 @@ void StringGrid::readPiece() {
 
 void StringGrid::completeRows() {
   pieceTimer_->stop();
-  while (source_ && readRows(std::max(kRowsPerRead, source_->total() - rowCount()))) {
+  while (source_ && readRows(kRowsPerCompletingRead)) {
   }
 }
 
