@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "objstore/database.h"
@@ -277,6 +278,19 @@ bool dbReplaceFromFile(dbDatabase& database, const std::string& file, std::strin
   }
   database.commit();
   bool done = database.beginAccess();
+  // Restored rows keep their identifiers, so their change counts must be
+  // past every count the tables held: a window that still shows a row read
+  // before the restore then cannot write over its restored copy.
+  const std::string version = database.engine()->rowVersionColumn();
+  std::map<std::string, std::int64_t> highest;
+  for (const dbTableDescriptor* table : dbRegisteredTables()) {
+    if (!done || version.empty()) break;
+    std::unique_ptr<dbStatement> read = database.engine()->prepare(
+        "SELECT max(" + quoteIdentifier(version) + ") FROM " + quoteIdentifier(table->name()));
+    done = read && read->step() == dbStatement::Step::Row;
+    if (done) highest[table->name()] = read->columnInteger(0);
+    if (!done) error = database.engine()->lastError();
+  }
   for (const dbTableDescriptor* table : dbRegisteredTables()) {
     if (!done) break;
     done = database.engine()->execute("DELETE FROM " + quoteIdentifier(table->name()));
@@ -291,6 +305,12 @@ bool dbReplaceFromFile(dbDatabase& database, const std::string& file, std::strin
     Copier copier{restored, database, {}};
     done = copier.copyAll(counts);
     if (!done) error = copier.error;
+  }
+  for (const auto& [table, count] : highest) {
+    if (!done) break;
+    done = database.engine()->execute("UPDATE " + quoteIdentifier(table) + " SET " + quoteIdentifier(version) + " = " +
+                                      std::to_string(count + 1));
+    if (!done) error = database.engine()->lastError();
   }
   if (done && !database.engine()->announce("*")) {
     done = false;

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +12,7 @@
 
 #include "app/customer_list_form.h"
 #include "backup/database_copy.h"
+#include "customers/customer_form.h"
 #include "platform/modal.h"
 #include "platform/string_grid.h"
 #include "platform/text.h"
@@ -18,6 +20,8 @@
 #include "ui/yes_no_form.h"
 
 namespace {
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 const QString kRestart = QStringLiteral("资料库已在其他工作站还原, 请重新启动程序.");
 
@@ -35,10 +39,15 @@ class RestoreElsewhere : public SharedDatabase {
     window.followTimer->stop();
   }
 
+  // A customer of the first category and type, as the editor wants.
   void addCustomer(dbDatabase& db, int number, const char* name) {
     Customer customer;
     customer.id = number;
     customer.name = gb(name);
+    dbCursor<Category> categories(&db);
+    if (categories.select("order by name") > 0) customer.category = categories.currentId();
+    dbCursor<CustomerType> types(&db);
+    if (types.select("order by name") > 0) customer.type = types.currentId();
     ASSERT_FALSE(db.insert(customer).isNull());
     ASSERT_TRUE(db.commit()) << db.lastError();
   }
@@ -159,6 +168,43 @@ TEST_F(RestoreElsewhere, TheWorkstationThatRestoredIsNotTold) {
   std::vector<std::string> expected{gb("东方贸易"), gb("南山公司")};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(listedNames(window), expected);
+}
+
+TEST_F(RestoreElsewhere, AnEditorOpenBeforeTheRestoreCannotSaveOverTheRestoredRow) {
+  TCustomerListForm window;
+  start(window);
+  addCustomer(other, 1, "东方贸易");
+  const std::string archived = folder.file("archived.vtl");
+  ASSERT_TRUE(backup::copyDatabase(other, archived));
+  followUntil(window, [&] { return listedNames(window).size() == 1; });
+  ASSERT_EQ(window.grid->rowCount(), 1);
+  window.grid->selectRows({0});
+  // The customer editor is open while the other workstation restores; the
+  // row it shows comes back from the archive under the same identifier.
+  int editorShows = 0;
+  QString shownAfterRefusal;
+  platform::ModalHookScope editorHook([&](QDialog& dialog) {
+    if (auto* editor = dynamic_cast<TCustomerForm*>(&dialog)) {
+      if (++editorShows > 1) {
+        shownAfterRefusal = editor->cName->text();
+        return editor->cancelButton->click();
+      }
+      ASSERT_TRUE(backup::replaceDatabase(other, archived));
+      editor->cName->setText(QStringLiteral("西山公司"));
+      editor->saveButton->click();
+    } else if (auto* form = dynamic_cast<TYesNoForm*>(&dialog)) {
+      if (form->noButton->isHidden()) messages.push_back(form->message->text());
+      form->yesButton->click();
+    }
+  });
+  window.updateAction->trigger();
+  EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("资料已被其他用户更改, 请重新读取.")});
+  EXPECT_EQ(editorShows, 2);
+  EXPECT_EQ(shownAfterRefusal, QStringLiteral("东方贸易")) << "the editor shows the restored row";
+  dbCursor<Customer> customers(&other);
+  ASSERT_EQ(customers.select(), 1);
+  EXPECT_EQ(customers->name, gb("东方贸易")) << "the restored row stays";
+  other.commit();
 }
 
 }  // namespace
