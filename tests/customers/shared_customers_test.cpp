@@ -165,4 +165,45 @@ TEST_F(SharedCustomers, ACustomerAddedOnOneWorkstationShowsInTheOthersListByItse
   EXPECT_EQ(window.grid->cell(selected[0], TCustomerListForm::nameColumn), narrow("东方贸易"));
 }
 
+TEST_F(SharedCustomers, TwoWorkstationsAddingAtOnceNeverStoreOneNumberTwice) {
+  TCustomerListForm window;
+  start(window);
+  DialogScript script;
+  QString numberShownAgain, nameShownAgain;
+  // Both editors propose 8; the other workstation saves first.
+  script.editorSteps.push_back([&](TCustomerForm& editor) {
+    EXPECT_EQ(editor.cID->text(), QStringLiteral("8"));
+    insertCustomer(second, 0, nullptr);
+    editor.cName->setText(QStringLiteral("西山公司"));
+    editor.saveButton->click();
+  });
+  script.editorSteps.push_back([](TCustomerForm& editor) {
+    EXPECT_EQ(editor.cID->text(), QStringLiteral("8"));
+    editor.cName->setText(QStringLiteral("南山公司"));
+    editor.saveButton->click();
+  });
+  // Refused, the editor comes back with what was typed; the user takes 9.
+  script.editorSteps.push_back([&](TCustomerForm& editor) {
+    numberShownAgain = editor.cID->text();
+    nameShownAgain = editor.cName->text();
+    editor.cID->setText(QStringLiteral("9"));
+    editor.saveButton->click();
+  });
+  window.insertAction->trigger();
+
+  EXPECT_EQ(script.messages, std::vector<QString>{QStringLiteral("编号已存在")});
+  EXPECT_EQ(numberShownAgain, QStringLiteral("8"));
+  EXPECT_EQ(nameShownAgain, QStringLiteral("西山公司"));
+  std::vector<std::pair<int, std::string>> stored;
+  dbCursor<Customer> cursor(dbCursorViewOnly, &other);
+  if (cursor.select("order by id") > 0) {
+    do stored.emplace_back(cursor->id, cursor->name);
+    while (cursor.next());
+  }
+  other.commit();
+  const std::vector<std::pair<int, std::string>> expected = {
+      {7, narrow("东方贸易")}, {8, narrow("南山公司")}, {9, narrow("西山公司")}};
+  EXPECT_EQ(stored, expected);
+}
+
 }  // namespace
