@@ -415,6 +415,17 @@ bool dbDatabase::createTable(const dbTableDescriptor& table) {
       return false;
     }
   }
+  for (const std::vector<int>& positions : table.compositeIndexes()) {
+    std::string indexName = table.name(), list;
+    for (int position : positions) {
+      const dbColumn& column = table.columns()[static_cast<std::size_t>(position)];
+      indexName += "_" + column.name;
+      list += (list.empty() ? "" : ", ") + quoteIdentifier(column.name);
+    }
+    if (!execute("CREATE INDEX IF NOT EXISTS " + quoteIdentifier(indexName) + " ON " + name + "(" + list + ")")) {
+      return false;
+    }
+  }
   return true;
 }
 

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,14 +109,19 @@ class dbTableDescriptor {
   const dbFieldInfo* findField(const std::string& name) const;
   const dbColumn* findColumn(const std::string& name) const;
 
+  // Indexes over several columns, each a list of column positions.
+  const std::vector<std::vector<int>>& compositeIndexes() const { return compositeIndexes_; }
+
   // For the registration builders.
   dbColumn& addColumn(dbColumn column);
   void addField(dbFieldInfo field) { fields_.push_back(std::move(field)); }
+  void addCompositeIndex(std::vector<int> columns) { compositeIndexes_.push_back(std::move(columns)); }
 
  private:
   std::string name_;
   std::vector<dbColumn> columns_;
   std::vector<dbFieldInfo> fields_;
+  std::vector<std::vector<int>> compositeIndexes_;
 };
 
 // Every table descriptor built so far; the database binds them at open.
@@ -226,6 +232,18 @@ class dbFields {
       info.columns.push_back(table_.addColumn(std::move(column)).position);
     }
     table_.addField(std::move(info));
+    return *this;
+  }
+
+  // One index over several fields registered before, in this order, for a
+  // condition that tests them together ("birthMonth = m and birthDay = d").
+  dbFields& index(std::initializer_list<const char*> fieldNames) {
+    std::vector<int> columns;
+    for (const char* fieldName : fieldNames) {
+      const dbFieldInfo* info = table_.findField(fieldName);
+      if (info) columns.insert(columns.end(), info->columns.begin(), info->columns.end());
+    }
+    table_.addCompositeIndex(std::move(columns));
     return *this;
   }
 

@@ -30,7 +30,9 @@ void Customer::describe(dbFields<Customer>& f) {
       .field("type", &Customer::type)
       .field("emailSent", &Customer::emailSent)
       .field("birthMonth", &Customer::birthMonth)
-      .field("birthDay", &Customer::birthDay);
+      .field("birthDay", &Customer::birthDay)
+      // Start-up looks for today's birthdays among every customer.
+      .index({"birthMonth", "birthDay"});
 }
 
 void Category::describe(dbFields<Category>& f) { f.field("name", &Category::name); }
