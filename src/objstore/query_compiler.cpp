@@ -79,6 +79,10 @@ struct Expr {
   const dbFieldInfo* dateField = nullptr;
   // Int: a whole number known when the query compiles.
   bool constant = false;
+  // A stored column of the selected row itself, never null (every column
+  // but a reference is NOT NULL): a sort key that needs no null ordering,
+  // so the server can read it from an index.
+  bool notNull = false;
   std::int64_t constantValue = 0;
   // Bool: the date-part tests this conjunction makes.
   std::vector<DatePart> dateParts;
@@ -147,7 +151,7 @@ class Parser {
         } else if (keyword(peek(), "asc")) {
           advance();
         }
-        order += engine_.orderSuffix(descending) + ", ";
+        order += (key.notNull ? std::string(descending ? " DESC" : "") : engine_.orderSuffix(descending)) + ", ";
       } while (acceptSymbol(","));
     }
     result_.orderBy = order + "t0.oid";
@@ -628,6 +632,7 @@ class Parser {
             Expr target = parseField(*e.table, joinFor(*e.table, reference));
             if (!isScalar(target.type)) fail("cannot use a " + std::string(typeName(target.type)) + " here", target.position);
             target.position = e.position;
+            target.notNull = false;  // null when the reference is
             return target;
           }
           // A row of an exists: the referenced row is looked up per member.
@@ -637,6 +642,7 @@ class Parser {
           target.sql = "(SELECT " + target.sql + " FROM " + quoteIdentifier(e.table->name()) + " AS " +
                        inner + " WHERE " + inner + ".oid = " + reference + ")";
           target.position = e.position;
+          target.notNull = false;
           return target;
         }
         e.sql = alias + "." + quoteIdentifier(column.name);
@@ -674,6 +680,7 @@ class Parser {
       default:
         e.sql = alias + "." + quoteIdentifier(column.name);
         e.predicate = false;
+        e.notNull = true;
         return e;
     }
   }
@@ -694,6 +701,7 @@ class Parser {
       e.sql = alias + "." + quoteIdentifier(column.name);
       e.type = typeOfKind(column.kind);
       e.predicate = false;
+      e.notNull = true;
       return e;
     }
     for (const auto& method : s.methods) {
