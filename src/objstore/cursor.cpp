@@ -101,20 +101,23 @@ bool dbAnyCursor::bindValues(dbStatement& statement, const std::vector<dbQuery::
 
 bool dbAnyCursor::readRows(const std::string& sql, const std::vector<dbQuery::Part>& values) {
   dbStatement* statement = database_->prepare(sql);
-  if (!statement || !bindValues(*statement, values)) return false;
+  return statement && bindValues(*statement, values) && readStatementRows(*statement);
+}
+
+bool dbAnyCursor::readStatementRows(dbStatement& statement) {
   const int first = database_->rowColumnsStart();
   dbStatement::Step step;
-  while ((step = statement->step()) == dbStatement::Step::Row) {
-    db_oid oid = statement->columnInteger(0);
+  while ((step = statement.step()) == dbStatement::Step::Row) {
+    db_oid oid = statement.columnInteger(0);
     oids_.push_back(oid);
-    versions_.push_back(first > 1 ? statement->columnInteger(1) : 0);
-    objstore_detail::readRow(database_, table_, *statement, first, oid, appendRow(), columnsRead_);
+    versions_.push_back(first > 1 ? statement.columnInteger(1) : 0);
+    objstore_detail::readRow(database_, table_, statement, first, oid, appendRow(), columnsRead_);
   }
   if (step != dbStatement::Step::Done) {
     database_->fail("cannot select from " + table_.name());
     return false;
   }
-  statement->reset();
+  statement.reset();
   return true;
 }
 

@@ -128,6 +128,7 @@ class dbAnyCursor {
   int run(const std::string& sql, const std::vector<dbQuery::Part>& values);
   // Appends the rows of one statement to the selection; false on failure.
   bool readRows(const std::string& sql, const std::vector<dbQuery::Part>& values);
+  bool readStatementRows(dbStatement& statement);
   bool bindValues(dbStatement& statement, const std::vector<dbQuery::Part>& values);
   bool removeAt(std::size_t index);
 

@@ -10,11 +10,6 @@
 
 using objstore_detail::quoteIdentifier;
 
-namespace {
-// Identifiers per statement: far below every engine's limit of parameters.
-constexpr std::size_t kIdentifiersPerStatement = 500;
-}  // namespace
-
 bool dbAnyCursor::selectIdentifiers(const dbQuery& query, std::vector<db_oid>& oids) {
   oids.clear();
   if (!ready()) return false;
@@ -44,22 +39,21 @@ int dbAnyCursor::selectOids(const std::vector<db_oid>& oids) {
   reset();
   selectFailed_ = true;
   if (!ready()) return 0;
+  dbEngine& engine = *database_->engine();
   std::string head = "SELECT " + database_->rowKeyColumns("t0");
   const std::string columns = objstore_detail::eagerColumnList(table_, "t0", columnsRead_);
   if (!columns.empty()) head += ", " + columns;
-  head += " FROM " + quoteIdentifier(table_.name()) + " AS t0 WHERE t0.oid IN (";
-  for (std::size_t start = 0; start < oids.size(); start += kIdentifiersPerStatement) {
-    const std::size_t count = std::min(kIdentifiersPerStatement, oids.size() - start);
-    std::string sql = head;
-    std::vector<dbQuery::Part> values(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i > 0) sql += ", ";
-      sql += database_->engine()->parameter(static_cast<int>(i + 1), dbEngine::ValueKind::Integer);
-      values[i].kind = dbQuery::Part::Integer;
-      values[i].integer = oids[start + i];
+  head += " FROM " + quoteIdentifier(table_.name()) + " AS t0 WHERE ";
+  const std::size_t perStatement = std::max<std::size_t>(1, engine.identifiersPerStatement());
+  for (std::size_t start = 0; start < oids.size(); start += perStatement) {
+    const std::size_t count = std::min(perStatement, oids.size() - start);
+    dbStatement* statement = database_->prepare(head + engine.identifierListCondition("t0.oid", count));
+    if (!statement || !engine.bindIdentifierList(*statement, &oids[start], count)) {
+      if (statement) database_->fail("cannot bind the identifiers of " + table_.name());
+      reset();
+      return 0;
     }
-    sql += ")";
-    if (!readRows(sql, values)) {
+    if (!readStatementRows(*statement)) {
       reset();
       return 0;
     }

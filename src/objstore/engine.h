@@ -118,6 +118,14 @@ class dbEngine {
   // What follows an ORDER BY key: null references sort first on both
   // engines, before every value (last when descending).
   virtual std::string orderSuffix(bool descending) = 0;
+  // "`column` is one of `count` row identifiers", the identifiers bound
+  // from parameter 1 by bindIdentifierList, at most
+  // identifiersPerStatement() of them. SQLite names each (IN (?1, ?2, ...));
+  // PostgreSQL binds the list as one array, so thousands of rows read by
+  // identifier are one statement rather than one per few hundred.
+  virtual std::size_t identifiersPerStatement() = 0;
+  virtual std::string identifierListCondition(const std::string& column, std::size_t count) = 0;
+  virtual bool bindIdentifierList(dbStatement& statement, const std::int64_t* identifiers, std::size_t count) = 0;
 
   // The name of the column that counts the changes of each row, where
   // several workstations write: an update or a delete names the count it
@@ -195,6 +203,13 @@ class dbForwardingEngine : public dbEngine {
   std::string byteLength(const std::string& expression) override { return target_->byteLength(expression); }
   std::string functionName(const std::string& name) override { return target_->functionName(name); }
   std::string orderSuffix(bool descending) override { return target_->orderSuffix(descending); }
+  std::size_t identifiersPerStatement() override { return target_->identifiersPerStatement(); }
+  std::string identifierListCondition(const std::string& column, std::size_t count) override {
+    return target_->identifierListCondition(column, count);
+  }
+  bool bindIdentifierList(dbStatement& statement, const std::int64_t* identifiers, std::size_t count) override {
+    return target_->bindIdentifierList(statement, identifiers, count);
+  }
   std::string rowVersionColumn() override { return target_->rowVersionColumn(); }
   bool announce(const std::string& tables) override { return target_->announce(tables); }
   int notificationSocket() override { return target_->notificationSocket(); }

@@ -323,6 +323,19 @@ class PostgresEngine : public dbEngine {
   std::string byteLength(const std::string& expression) override { return "coalesce(length(" + expression + "), 0)"; }
   std::string functionName(const std::string& name) override { return "pg_temp.\"" + name + "\""; }
   std::string orderSuffix(bool descending) override { return descending ? " DESC NULLS LAST" : " NULLS FIRST"; }
+  // One array parameter: the statement's text is the same for any count.
+  std::size_t identifiersPerStatement() override { return 10000; }
+  std::string identifierListCondition(const std::string& column, std::size_t) override {
+    return column + " = ANY(CAST(?1 AS bigint[]))";
+  }
+  bool bindIdentifierList(dbStatement& statement, const std::int64_t* identifiers, std::size_t count) override {
+    std::string array = "{";
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) array += ',';
+      array += std::to_string(identifiers[i]);
+    }
+    return statement.bindText(1, array + "}");
+  }
 
   std::string rowVersionColumn() override { return "objstore_version"; }
   // One channel for the whole database; the payload names the tables.

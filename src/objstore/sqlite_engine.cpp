@@ -142,6 +142,19 @@ class SqliteEngine : public dbEngine {
   std::string functionName(const std::string& name) override { return name; }
   // SQLite sorts nulls first when ascending and last when descending.
   std::string orderSuffix(bool descending) override { return descending ? " DESC" : ""; }
+  // Far below SQLite's limit of parameters.
+  std::size_t identifiersPerStatement() override { return 500; }
+  std::string identifierListCondition(const std::string& column, std::size_t count) override {
+    std::string sql = column + " IN (";
+    for (std::size_t i = 1; i <= count; ++i) sql += (i > 1 ? ", ?" : "?") + std::to_string(i);
+    return sql + ")";
+  }
+  bool bindIdentifierList(dbStatement& statement, const std::int64_t* identifiers, std::size_t count) override {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!statement.bindInteger(static_cast<int>(i + 1), identifiers[i])) return false;
+    }
+    return true;
+  }
 
   std::string rowVersionColumn() override { return std::string(); }
   // No one else writes the file.
