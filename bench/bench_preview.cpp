@@ -112,8 +112,12 @@ int main(int argc, char** argv) {
   double previewPeak = 0;
   int pages = 0;
   for (int run = 0; run < kRuns; ++run) {
+    // The list's fill shows its first screen and reads the rest between
+    // events; every row read is what printing needs, so the fill counts
+    // until the last row.
     auto start = std::chrono::steady_clock::now();
     window.fillList();
+    window.grid->completeRows();
     fills.push_back(millisecondsSince(start));
 
     const double before = statusMegabytes("VmRSS");
@@ -128,7 +132,7 @@ int main(int argc, char** argv) {
       pages = form.document().pageCount();
       previewPeak = std::max(previewPeak, statusMegabytes("VmHWM") - before);
     });
-    printCustomerList(*window.grid, &window);
+    window.printButtonClick();
   }
   std::sort(fills.begin(), fills.end());
   std::sort(firstPages.begin(), firstPages.end());
@@ -153,11 +157,12 @@ int main(int argc, char** argv) {
       printing = millisecondsSince(start);
       printPeak = statusMegabytes("VmHWM") - before;
     });
-    printCustomerList(*window.grid, &window);
+    window.printButtonClick();
   }
   const int printed = pdfPages(pdf);
-  // The last page holds the list's last row.
-  const QString last = platform::toUi(window.grid->cell(window.grid->rowCount() - 1, TCustomerListForm::nameColumn));
+  // The last page holds the list's last row: its number, which is never
+  // cut (a name may be cut to fit the paper).
+  const QString last = platform::toUi(window.grid->cell(window.grid->rowCount() - 1, TCustomerListForm::numberColumn));
   const bool lastRowPrinted =
       run("pdftotext", {"-f", QString::number(printed), "-l", QString::number(printed), pdf, "-"}).contains(last);
   std::printf("printed to PDF   %8.1f ms  (peak memory %.1f MB)  pages in the file %d of %d%s%s\n", printing,
