@@ -74,15 +74,8 @@ bool createBackupSettings(vortlDatabase& database, const BackupSettings& setting
 
 RowWrite saveBackupSettings(vortlDatabase& database, const BackupSettings& shown, const BackupSettings& typed,
                             std::int64_t& version) {
-  std::int64_t written = version;
-  RowWrite result = writeRow(database, shown, typed, written);
-  if (result == RowWrite::Written && !database.commit()) result = RowWrite::Failed;
-  if (result != RowWrite::Written) {
-    database.rollback();
-    return result;
-  }
-  version = written;
-  return result;
+  return writeRowAndCommit(database, version,
+                           [&](std::int64_t& written) { return writeRow(database, shown, typed, written); });
 }
 
 }  // namespace backup

@@ -30,15 +30,8 @@ RowWrite writeRow(vortlDatabase& database, const MailSetup& setup, std::int64_t&
 
 // Writes and commits; the version changes only with a commit.
 RowWrite writeAndCommit(vortlDatabase& database, const MailSetup& setup, std::int64_t& version) {
-  std::int64_t written = version;
-  RowWrite result = writeRow(database, setup, written);
-  if (result == RowWrite::Written && !database.commit()) result = RowWrite::Failed;
-  if (result != RowWrite::Written) {
-    database.rollback();
-    return result;
-  }
-  version = written;
-  return result;
+  return writeRowAndCommit(database, version,
+                           [&](std::int64_t& written) { return writeRow(database, setup, written); });
 }
 
 // True when the stored row is no longer the one read at `version`.
