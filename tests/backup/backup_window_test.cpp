@@ -13,6 +13,7 @@
 #include "backup/backup_form.h"
 #include "backup_window_fixture.h"
 #include "platform/shell_open.h"
+#include "support/postgres_server.h"
 #include "ui/help.h"
 #include <QTextBrowser>
 #include <QUrl>
@@ -170,6 +171,53 @@ TEST_F(BackupWindow, ARestoreReplacesTheDatabaseAndKeepsTheOldOne) {
   EXPECT_EQ(filesBelow(folder.path()), withDatabaseFile({"Brisko.vtl.bak", "good.vbf"}));
   if (!database.isOpen()) ASSERT_TRUE(reopen());
   EXPECT_EQ(customerCount(), 12);
+}
+
+// An archive holds a Brisko.vtl whichever engine it was made on: a single
+// desk's archive restores into a shared database, and the shared
+// database's archive into a single desk's file, pictures and all.
+TEST_F(BackupWindow, AnArchiveOfEitherEngineRestoresIntoTheOther) {
+  PostgresServer* server = PostgresServer::shared();
+  ASSERT_NE(server, nullptr) << PostgresServer::why();
+  const std::string shared = server->freshDatabase();
+  const std::string file = databaseFile();
+  auto openOn = [&](const std::string& location) {
+    database.close();
+    registerBriskoTables();
+    ASSERT_TRUE(database.open(kDatabaseName, location)) << location;
+  };
+  auto pictureOfFirst = [&]() {
+    dbCursor<Customer> first(dbCursorViewOnly, &database);
+    const std::string bytes = first.select("id = 1") == 1 ? dbBytesToString(first->card) : std::string();
+    database.commit();
+    return bytes;
+  };
+  const QString restored = QStringLiteral("修复完成. 请从新执行程式.");
+
+  openOn(file);
+  addCustomers(5, 300);
+  const std::string picture = pictureOfFirst();
+  ASSERT_EQ(picture.size(), 300u);
+  backUpTo(folder.file("desk.vbf"));
+
+  openOn(shared);
+  ASSERT_TRUE(database.isShared());
+  addCustomers(1);
+  EXPECT_TRUE(restoreFrom(folder.file("desk.vbf")));
+  EXPECT_EQ(shown.last(), restored);
+  if (!database.isOpen()) openOn(shared);
+  EXPECT_EQ(customerCount(), 5);
+  EXPECT_EQ(pictureOfFirst(), picture);
+  addCustomers(2);
+  backUpTo(folder.file("shared.vbf"));
+
+  openOn(file);
+  EXPECT_TRUE(restoreFrom(folder.file("shared.vbf")));
+  EXPECT_EQ(shown.last(), restored);
+  openOn(file);
+  EXPECT_FALSE(database.isShared());
+  EXPECT_EQ(customerCount(), 7);
+  EXPECT_EQ(pictureOfFirst(), picture);
 }
 
 // Archives that do not hold a sound database leave the current one byte for
