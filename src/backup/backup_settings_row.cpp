@@ -23,15 +23,21 @@ void putSettings(const BackupSettings& settings, BackupRecord& record) {
   record.path = settings.path;
 }
 
+// A new row: the counter at 0, no daily backup yet.
+BackupRecord newRecord(const BackupSettings& settings) {
+  BackupRecord record;
+  record.lastBackupDate = dbDateTime(-1);
+  record.lastBackup = 0;
+  putSettings(settings, record);
+  return record;
+}
+
 RowWrite writeRow(vortlDatabase& database, const BackupSettings& shown, const BackupSettings& typed,
                   std::int64_t& version) {
   dbCursor<BackupRecord> rows(dbCursorForUpdate, &database);
   if (rows.select() <= 0) {
     // Gone (a restore of an archive without it): stored anew.
-    BackupRecord record;
-    record.lastBackupDate = dbDateTime(-1);
-    putSettings(typed, record);
-    if (database.insert(record).isNull()) return RowWrite::Failed;
+    if (database.insert(newRecord(typed)).isNull()) return RowWrite::Failed;
     version = 0;
     return RowWrite::Written;
   }
@@ -61,11 +67,7 @@ bool readBackupSettings(vortlDatabase& database, BackupSettings& settings, std::
 }
 
 bool createBackupSettings(vortlDatabase& database, const BackupSettings& settings) {
-  BackupRecord record;
-  record.lastBackupDate = dbDateTime(-1);
-  record.lastBackup = 0;
-  putSettings(settings, record);
-  if (database.insert(record).isNull() || !database.commit()) {
+  if (database.insert(newRecord(settings)).isNull() || !database.commit()) {
     database.rollback();
     return false;
   }

@@ -184,6 +184,8 @@ class PostgresStatement : public dbStatement {
   Step receive();
   // The run's end as read from `result` (its last result); cleared.
   Step end(PGresult* result);
+  // The result columns' types (and a cell per column), from its first row.
+  void learnColumns(const PGresult* row);
   void takeRow(PGresult* row);
   void takeBufferedRow();
   // Drops the current row, the rows not read and the rest of the run.
@@ -520,14 +522,18 @@ dbStatement::Step PostgresStatement::end(PGresult* result) {
   return step;
 }
 
+void PostgresStatement::learnColumns(const PGresult* row) {
+  const auto columns = static_cast<std::size_t>(PQnfields(row));
+  if (columnTypes_.size() == columns) return;
+  columnTypes_.resize(columns);
+  for (std::size_t i = 0; i < columns; ++i) columnTypes_[i] = PQftype(row, static_cast<int>(i));
+  cells_.resize(columns);
+}
+
 void PostgresStatement::takeRow(PGresult* row) {
   row_ = row;
+  learnColumns(row);
   const int columns = PQnfields(row);
-  if (columnTypes_.size() != static_cast<std::size_t>(columns)) {
-    columnTypes_.resize(static_cast<std::size_t>(columns));
-    for (int i = 0; i < columns; ++i) columnTypes_[static_cast<std::size_t>(i)] = PQftype(row, i);
-  }
-  cells_.resize(static_cast<std::size_t>(columns));
   for (int i = 0; i < columns; ++i) {
     cells_[static_cast<std::size_t>(i)] =
         Cell{PQgetvalue(row, 0, i), PQgetisnull(row, 0, i) ? -1 : PQgetlength(row, 0, i)};
@@ -553,11 +559,7 @@ void PostgresStatement::buffer() {
   if (run_ != Run::Streaming) return;
   PGresult* result;
   while ((result = PQgetResult(engine_.connection())) && PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
-    if (columnTypes_.empty()) {
-      columnTypes_.resize(static_cast<std::size_t>(PQnfields(result)));
-      for (std::size_t i = 0; i < columnTypes_.size(); ++i) columnTypes_[i] = PQftype(result, static_cast<int>(i));
-      cells_.resize(columnTypes_.size());
-    }
+    learnColumns(result);
     std::string row;
     for (int i = 0; i < PQnfields(result); ++i) {
       const std::int32_t length = PQgetisnull(result, 0, i) ? -1 : PQgetlength(result, 0, i);
